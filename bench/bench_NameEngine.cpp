@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Names per second for 99,999 names of 13 alternating positions, against a plain baseline.
+#include "NameEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+using namespace korvanel;
+
+namespace {
+
+constexpr std::int64_t kNames = 99999;
+
+TGenerationJob AlternatingJob(TAlphabet alphabet)
+{
+    TGenerationJob job;
+    job.alphabet = alphabet;
+    job.length = kSlotCount;
+    for (int k = 0; k < kSlotCount; ++k)
+        job.classes[k] = k % 2 == 0 ? lcConsonant : lcVowel;
+    job.count = kNames;
+    return job;
+}
+
+void Report(benchmark::State& state, std::size_t bytesPerRun)
+{
+    state.counters["names/s"] = benchmark::Counter(static_cast<double>(kNames), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytesPerRun));
+}
+
+void BM_GenerateNames(benchmark::State& state, TAlphabet alphabet)
+{
+    SeedRandom(1);
+    const TGenerationJob job = AlternatingJob(alphabet);
+    std::int64_t lastIndex = 0;
+    auto progress = [&lastIndex](std::int64_t n) {
+        lastIndex = n;
+        return true;
+    };
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = GenerateNames(job, progress);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    benchmark::DoNotOptimize(lastIndex);
+    Report(state, bytes);
+}
+
+// The obvious way: a standard generator and distribution, one std::string per name.
+void BM_PlainBaseline(benchmark::State& state, TAlphabet alphabet)
+{
+    const TGenerationJob job = AlternatingJob(alphabet);
+    std::mt19937 random(1);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text;
+        for (std::int64_t n = 0; n < job.count; ++n) {
+            std::string name;
+            for (int k = 0; k < job.length; ++k) {
+                const auto& table = LetterTable(job.alphabet, job.classes[k]);
+                std::uniform_int_distribution<std::size_t> pick(0, table.size() - 1);
+                name += table[pick(random)];
+            }
+            text += name;
+            text += "\r\n";
+        }
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    Report(state, bytes);
+}
+
+BENCHMARK_CAPTURE(BM_GenerateNames, standard, abStandard)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateNames, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainBaseline, standard, abStandard)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainBaseline, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

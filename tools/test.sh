@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds Korvanel and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${KORVANEL_BUILD_DIR:-$root/build}
+bash "$root/tools/build.sh"
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
