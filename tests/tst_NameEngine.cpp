@@ -207,7 +207,7 @@ TEST(NormalizeSlots, Patterns)
     };
     for (const auto& c : cases) {
         const TSlotPattern pattern = NormalizeSlots(c.slots);
-        EXPECT_EQ(pattern.slots, c.normalized) << c.name;
+        EXPECT_EQ(pattern.values, c.normalized) << c.name;
         EXPECT_EQ(pattern.length, c.length) << c.name;
         for (int k = 0; k < pattern.length; ++k)
             EXPECT_EQ(pattern.classes[k], c.normalized[k] > 0 ? c.normalized[k] : lcNone) << c.name << " position " << k + 1;

@@ -142,13 +142,18 @@ std::size_t MaxLetterBytes(TAlphabet alphabet, TLetterClass letterClass)
 
 // WideLetters: some letters are two bytes, so each letter is copied as two bytes and the write
 // position advances by its real size; the CR LF that follows overwrites the spare byte.
+// Returns the number of names written; stops at the end of the buffer or when asked to.
 template <bool WideLetters>
-char* FillNames(char* out, const PositionDraw* positions, int positionCount, std::int64_t count,
-                TProgress progress, LaneDraws& draw)
+std::int64_t FillNames(char*& out, const char* outEnd, std::size_t maxNameBytes, const PositionDraw* positions,
+                       int positionCount, std::int64_t first, std::int64_t last, TProgress progress, LaneDraws& draw,
+                       bool& stopped)
 {
-    for (std::int64_t n = 0; n < count; ++n) {
-        if (!progress(n))
+    std::int64_t n = first;
+    for (; n < last && static_cast<std::size_t>(outEnd - out) >= maxNameBytes; ++n) {
+        if (!progress(n)) {
+            stopped = true;
             break;
+        }
         for (int k = 0; k < positionCount; ++k) {
             const PositionDraw& p = positions[k];
             const Letter& letter = p.letters[draw(p.range, p.threshold)];
@@ -163,7 +168,7 @@ char* FillNames(char* out, const PositionDraw* positions, int positionCount, std
         out[1] = '\n';
         out += 2;
     }
-    return out;
+    return n;
 }
 
 } // namespace
@@ -240,16 +245,16 @@ TArrangeResult ArrangeFromModel(std::string_view model, TAlphabet alphabet)
 TSlotPattern NormalizeSlots(const TSlotValues& slots)
 {
     TSlotPattern pattern;
-    pattern.slots = slots;
+    pattern.values = slots;
     bool cut = false;
     for (int k = 0; k < kSlotCount; ++k) {
         if (cut)
-            pattern.slots[k] = lcNone;
-        else if (pattern.slots[k] == lcNone)
+            pattern.values[k] = lcNone;
+        else if (pattern.values[k] == lcNone)
             cut = true;
     }
     for (int k = 0; k < kSlotCount; ++k) {
-        const int value = pattern.slots[k];
+        const int value = pattern.values[k];
         if (value == lcVowel || value == lcConsonant) {
             pattern.length = k + 1;
             pattern.classes[k] = static_cast<TLetterClass>(value);
@@ -283,6 +288,7 @@ std::string GenerateNames(const TGenerationJob& job, TProgress progress)
     std::array<PositionDraw, kSlotCount> positions{};
     int positionCount = 0;
     bool wide = false;
+    std::size_t maxNameBytes = 3; // CR LF, and the spare byte of a two-byte copy
     for (int k = 0; k < job.length && k < kSlotCount; ++k) {
         const TLetterClass c = job.classes[k];
         if (c != lcVowel && c != lcConsonant)
@@ -290,10 +296,12 @@ std::string GenerateNames(const TGenerationJob& job, TProgress progress)
         const auto range = static_cast<std::uint32_t>(LetterTable(job.alphabet, c).size());
         positions[positionCount++] = {tables.letters[job.alphabet == abIllyrian][c].data(), range, 65536u % range};
         wide = wide || MaxLetterBytes(job.alphabet, c) > 1;
+        maxNameBytes += MaxLetterBytes(job.alphabet, c);
     }
 
+    // Reserved, not filled: pages are only touched as names are appended, batch by batch.
     std::string text;
-    text.resize(static_cast<std::size_t>(bound));
+    text.reserve(static_cast<std::size_t>(bound));
 
     std::uint64_t state;
     {
@@ -301,14 +309,20 @@ std::string GenerateNames(const TGenerationJob& job, TProgress progress)
         state = g_randomState;
     }
     LaneDraws draw(state);
-    char* const begin = text.data();
-    char* end = wide ? FillNames<true>(begin, positions.data(), positionCount, job.count, progress, draw)
-                     : FillNames<false>(begin, positions.data(), positionCount, job.count, progress, draw);
+    char batch[64 * 1024];
+    bool stopped = false;
+    for (std::int64_t n = 0; n < job.count && !stopped;) {
+        char* out = batch;
+        n = wide ? FillNames<true>(out, batch + sizeof batch, maxNameBytes, positions.data(), positionCount, n,
+                                   job.count, progress, draw, stopped)
+                 : FillNames<false>(out, batch + sizeof batch, maxNameBytes, positions.data(), positionCount, n,
+                                    job.count, progress, draw, stopped);
+        text.append(batch, static_cast<std::size_t>(out - batch));
+    }
     {
         std::lock_guard lock(g_randomMutex);
         g_randomState = draw.state();
     }
-    text.resize(static_cast<std::size_t>(end - begin));
     return text;
 }
 

@@ -23,7 +23,7 @@ using TSlotValues = std::array<int, kSlotCount>;
 using TPositionClasses = std::array<TLetterClass, kSlotCount>;
 
 struct TSlotPattern {
-    TSlotValues slots{};          // as the slot lists show them: -1 (no selection), 0, 1 or 2
+    TSlotValues values{};         // as the slot lists show them: -1 (no selection), 0, 1 or 2
     int length = 0;               // L: number of the last slot holding a vowel or a consonant
     TPositionClasses classes{};   // classes of positions 1..L; lcNone where a slot had no selection
 };

@@ -20,6 +20,13 @@ public:
     const std::string& bytes() const { return text_; }
     std::size_t longestLine() const { return longestLine_; }
 
+    // Memory a names text of that many bytes and lines takes, index included.
+    static std::uint64_t BytesFor(std::uint64_t textBytes, std::int64_t lines)
+    {
+        const auto index = static_cast<std::uint64_t>(lines / kLinesPerCheckpoint + 1) * sizeof(std::size_t);
+        return textBytes > UINT64_MAX - index ? UINT64_MAX : textBytes + index; // saturates
+    }
+
     // The line without its CR LF; an empty view past the end.
     std::string_view line(std::int64_t index) const;
 
