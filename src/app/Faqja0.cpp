@@ -1,0 +1,449 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Faqja0.h"
+
+#include "CodePage.h"
+#include "GenerationWorker.h"
+#include "Izoti.h"
+#include "KorvanelApplication.h"
+#include "NameListView.h"
+#include "NamesFile.h"
+#include "Platform.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QScreen>
+#include <QUrl>
+
+#include <limits>
+#include <optional>
+
+using namespace korvanel;
+
+namespace {
+
+constexpr int kMinimumCount = 9;
+constexpr int kModelLetters = 13;
+constexpr int kCountDigits = 5;
+constexpr int kProgressIntervalMs = 16; // about 60 bar updates a second, whatever the count
+constexpr std::uint64_t kMemoryHeadroom = 64ull << 20;
+
+// The captions each language sets, in the order of TLanguageText.
+enum TLanguageText {
+    ltSave, ltAbout, ltModel, ltArrange, ltOptions, ltNames, ltCreate, ltCount, ltFileExists, ltCount_
+};
+constexpr std::array<std::array<const char*, ltCount_>, 3> kLanguageTexts{{
+    {"Maj Men Emnat...", "Per Korvanel", "Emni Model", "Ranisi..", "Vetit e Emnit", "Emnat e Marum", "Korvanel..",
+     "Sa Emna don mi maru", "Egziston nje skedar me t'njejtin Emen!"},
+    {"Save Names As..", "About Korvanel", "Model Name", "Arrange..", "Name Options", "Created Names",
+     "Create Names..", "How much of Names you want tu create", "File name exists!            "},
+    {"Enregistrez Noms Sous..", "A propos de Korvanel", "Nom Modèle", "Arrangez..", "Options de Nom", "Noms Créés",
+     "Créez des noms..", "Combien de Noms vous voulez créez", "Le nom du fichier existe!            "},
+}};
+
+constexpr char16_t kBackspace = 8;
+
+// The character a key types, as opposed to a key that moves, deletes or leaves the field;
+// Ctrl with a letter types its control code (Ctrl+V is 22) whatever text the platform gives.
+std::optional<char16_t> TypedCharacter(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_Escape: case Qt::Key_Delete:
+        return std::nullopt;
+    case Qt::Key_Backspace:
+        return kBackspace;
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers chord = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (chord == Qt::ControlModifier && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z)
+        return static_cast<char16_t>(key.key() - Qt::Key_A + 1);
+    if (key.text().isEmpty())
+        return std::nullopt;
+    return key.text().front().unicode();
+}
+
+bool IsLatinLetter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// The count as a 32-bit whole number: optional leading blanks, an optional sign, decimal digits.
+int ParseCount(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    const qsizetype firstDigit = i;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            break;
+        value = value * 10 + (c - u'0');
+        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+            break;
+    }
+    const bool whole = i == text.size() && i > firstDigit;
+    if (negative)
+        value = -value;
+    if (!whole || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return static_cast<int>(value);
+}
+
+QString SiteDomain(const QUrl& site)
+{
+    const QString host = site.host();
+    const qsizetype dot = host.indexOf(u'.');
+    return dot < 0 ? host : host.mid(dot + 1);
+}
+
+QString Megabytes(std::uint64_t bytes)
+{
+    return QLocale::c().formattedDataSize(static_cast<qint64>(std::min<std::uint64_t>(bytes, std::numeric_limits<qint64>::max())));
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setupUi(this);
+    slotLists_ = {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7,
+                  ComboBox8, ComboBox9, ComboBox10, ComboBox11, ComboBox12, ComboBox13};
+    ApplyFonts();
+    // Fixed client area below the menu: the controls sit at fixed positions.
+    setFixedSize(width(), height() + MainMenu1->sizeHint().height());
+    Tevrant1->setText(SiteDomain(QUrl(QStringLiteral(KORVANEL_SITE))));
+
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
+    for (QComboBox* list : slotLists_)
+        connect(list, &QComboBox::activated, this, &TForm1::ComboBoxChange);
+    connect(MajmenEmnat1, &QAction::triggered, this, &TForm1::MajmenEmnat1Click);
+    connect(Shqip1, &QAction::triggered, this, &TForm1::Shqip1Click);
+    connect(English1, &QAction::triggered, this, &TForm1::English1Click);
+    connect(Fran1, &QAction::triggered, this, &TForm1::Fran1Click);
+    connect(PerKorvanel1, &QAction::triggered, this, &TForm1::PerKorvanel1Click);
+    connect(Tevrant1, &QAction::triggered, this, &TForm1::Tevrant1Click);
+    progressTimer_.setInterval(kProgressIntervalMs);
+    connect(&progressTimer_, &QTimer::timeout, this, &TForm1::ShowProgress);
+
+    Form2 = new TForm2(this);
+    FileExistsMessage = QString::fromUtf8(kLanguageTexts[ilIllyrian][ltFileExists]);
+}
+
+TForm1::~TForm1()
+{
+    StopRun();
+}
+
+void TForm1::ApplyFonts()
+{
+    // Tahoma and Courier New are seldom installed on Linux: these families stand in with the
+    // same character widths where they can.
+    const QStringList sans{QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    const QStringList mono{QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
+    auto font = [](const QStringList& families, int pixels) {
+        QFont f;
+        f.setFamilies(families);
+        f.setPixelSize(pixels);
+        return f;
+    };
+    setFont(font(sans, 11));
+    for (QWidget* w : std::initializer_list<QWidget*>{GroupBox1, GroupBox2, RadioButton1, RadioButton2})
+        w->setFont(font(sans, 13));
+    StaticText14->setFont(font(sans, 15));
+    for (QLabel* label : {StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6, StaticText7,
+                          StaticText8, StaticText9, StaticText10, StaticText11, StaticText12, StaticText13})
+        label->setFont(font(sans, 15));
+    Memo1->setFont(font(mono, 16));
+    FitCaptions();
+    QPalette maroon = Button2->palette();
+    maroon.setColor(QPalette::ButtonText, QColor(0x80, 0, 0));
+    Button2->setPalette(maroon);
+}
+
+// The stand-in fonts run wider than the ones the layout was drawn with: a caption that would be
+// cut at its fixed size is set a little narrower instead.
+void TForm1::FitCaptions()
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, StaticText14, StaticText15,
+                                                             Button1, Button2}) {
+        QFont font = control->font();
+        font.setStretch(QFont::Unstretched);
+        control->setFont(font);
+        while (control->sizeHint().width() > control->width() && font.stretch() > QFont::ExtraCondensed) {
+            font.setStretch(font.stretch() - 4);
+            control->setFont(font);
+        }
+    }
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+        FormShow();
+    }
+}
+
+void TForm1::FormShow()
+{
+    RadioButton1Click();
+    English1Click();
+    Edit1->setFocus();
+}
+
+TAlphabet TForm1::CheckedAlphabet() const
+{
+    return RadioButton2->isChecked() ? abIllyrian : abStandard;
+}
+
+void TForm1::FillSlotLists(TAlphabet alphabet)
+{
+    const QStringList entries{QString(), FromCp1252(SlotListText(alphabet, lcVowel)),
+                              FromCp1252(SlotListText(alphabet, lcConsonant))};
+    for (QComboBox* list : slotLists_) {
+        list->clear();
+        list->addItems(entries);
+        list->setCurrentIndex(-1);
+    }
+    if (!Edit1->text().isEmpty())
+        Button1Click();
+}
+
+void TForm1::RadioButton1Click()
+{
+    FillSlotLists(abStandard);
+}
+
+void TForm1::RadioButton2Click()
+{
+    FillSlotLists(abIllyrian);
+}
+
+void TForm1::Button1Click()
+{
+    if (Edit1->text().isEmpty())
+        return;
+    const TArrangeResult arranged = ArrangeFromModel(ToCp1252(Edit1->text()), CheckedAlphabet());
+    for (int k = 0; k < arranged.reached; ++k)
+        slotLists_[k]->setCurrentIndex(arranged.classes[k]);
+}
+
+void TForm1::ComboBoxChange()
+{
+    Edit1->clear();
+}
+
+void TForm1::Button2Click()
+{
+    if (ParseCount(Edit2->text()) < kMinimumCount)
+        Edit2->setText(QString::number(kMinimumCount));
+    if (!Edit1->text().isEmpty())
+        Button1Click();
+
+    TSlotValues values{};
+    for (int k = 0; k < kSlotCount; ++k)
+        values[k] = slotLists_[k]->currentIndex();
+    const TSlotPattern pattern = NormalizeSlots(values);
+    for (int k = 0; k < kSlotCount; ++k)
+        slotLists_[k]->setCurrentIndex(pattern.values[k]);
+    patternLength_ = pattern.length;
+    positionClasses_ = pattern.classes;
+    if (patternLength_ <= 1 || isRunning())
+        return;
+
+    TGenerationJob job;
+    job.alphabet = CheckedAlphabet();
+    job.classes = positionClasses_;
+    job.length = patternLength_;
+    job.count = ParseCount(Edit2->text());
+    StartRun(job);
+}
+
+void TForm1::StartRun(const TGenerationJob& job)
+{
+    // Refuse a run whose text cannot fit: under overcommit a huge allocation succeeds and the
+    // system kills the program later, which no handler can catch.
+    const std::uint64_t text = NamesText::BytesFor(MaxTextBytes(job), job.count);
+    const std::uint64_t needed = text > UINT64_MAX - kMemoryHeadroom ? UINT64_MAX : text + kMemoryHeadroom;
+    const std::uint64_t available = Platform::instance().availableMemory();
+    if (needed > available)
+        throw UserError(QStringLiteral("Not enough memory for %1 names: they need about %2, and %3 is available")
+                            .arg(job.count)
+                            .arg(Megabytes(needed), Megabytes(available)));
+
+    lastJob_ = job;
+    Button2->setEnabled(false);
+    Memo1->clear();
+    ProgressBar1->setMaximum(static_cast<int>(job.count));
+    ProgressBar1->setValue(0);
+    emnathread = new GenerationWorker(job, this);
+    connect(emnathread, &QThread::finished, this, &TForm1::FinishRun);
+    emnathread->start(QThread::HighPriority);
+    progressTimer_.start();
+}
+
+void TForm1::ShowProgress()
+{
+    if (emnathread)
+        ProgressBar1->setValue(static_cast<int>(emnathread->progress()));
+}
+
+void TForm1::FinishRun()
+{
+    if (!emnathread)
+        return;
+    progressTimer_.stop();
+    std::unique_ptr<GenerationWorker> worker(std::exchange(emnathread, nullptr));
+    worker->wait();
+    if (worker->names())
+        Memo1->setNames(worker->names());
+    ProgressBar1->setValue(0);
+    patternLength_ = 0;
+    Button2->setEnabled(true);
+    emit runFinished();
+    if (!worker->error().isEmpty())
+        ShowException(worker->error());
+}
+
+void TForm1::StopRun()
+{
+    if (!emnathread)
+        return;
+    progressTimer_.stop();
+    emnathread->disconnect(this);
+    emnathread->requestStop();
+    emnathread->wait();
+    delete std::exchange(emnathread, nullptr);
+    Button2->setEnabled(true);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    StopRun();
+    Form2->hide();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::SetLanguage(TInterfaceLanguage language)
+{
+    const auto& texts = kLanguageTexts[language];
+    auto text = [&texts](TLanguageText which) { return QString::fromUtf8(texts[which]); };
+    MajmenEmnat1->setText(text(ltSave));
+    PerKorvanel1->setText(text(ltAbout));
+    StaticText14->setText(text(ltModel));
+    Button1->setText(text(ltArrange));
+    GroupBox1->setTitle(text(ltOptions));
+    GroupBox2->setTitle(text(ltNames));
+    Button2->setText(text(ltCreate));
+    StaticText15->setText(text(ltCount));
+    FileExistsMessage = text(ltFileExists);
+    FitCaptions();
+}
+
+void TForm1::PerKorvanel1Click()
+{
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
+}
+
+void TForm1::Tevrant1Click()
+{
+    Platform::instance().openUrl(QUrl(QStringLiteral(KORVANEL_SITE)));
+}
+
+void TForm1::MajmenEmnat1Click()
+{
+    for (;;) {
+        if (Memo1->isEmpty())
+            return;
+        const QString documents = Platform::instance().documentsFolder();
+        const QString name = Platform::instance().saveFileName(
+            this, LastSaveFolder.isEmpty() ? documents : LastSaveFolder, QStringLiteral("*.txt | *.txt"));
+        if (name.isEmpty())
+            return;
+        const QString folder = QFileInfo(name).absolutePath();
+        const QString target = HasTxtEnding(name) ? name : name + QStringLiteral(".txt");
+        if (!QFileInfo::exists(name) && !QFileInfo::exists(name + QStringLiteral(".txt"))
+            && WriteNamesFile(target, Memo1->names()->bytes()) == WriteResult::Written) {
+            LastSaveFolder = folder;
+            return;
+        }
+        // The file exists, or appeared between the test and the write: nothing was touched.
+        LastSaveFolder = folder;
+        Platform::instance().errorMessage(QStringLiteral("Error"), FileExistsMessage);
+    }
+}
+
+bool TForm1::Edit1KeyPress(char16_t key) const
+{
+    if (key == kBackspace)
+        return true;
+    return Edit1->text().size() < kModelLetters && IsLatinLetter(key);
+}
+
+bool TForm1::Edit2KeyPress(char16_t key) const
+{
+    // The field takes digits only; control keys such as backspace and Ctrl+V pass that first test.
+    if (key >= u' ' && !(key >= u'0' && key <= u'9'))
+        return false;
+    if (Edit2->text().size() < kCountDigits)
+        return true;
+    return Edit2->selectedText().size() == Edit2->text().size() || key == kBackspace;
+}
+
+void TForm1::Edit1DblClick()
+{
+    Edit1->setSelection(0, static_cast<int>(Edit1->text().size()));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == Edit2)) {
+        const auto typed = TypedCharacter(static_cast<const QKeyEvent&>(*event));
+        if (typed && !(watched == Edit1 ? Edit1KeyPress(*typed) : Edit2KeyPress(*typed)))
+            return true; // discarded
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == Edit1) {
+        Edit1DblClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Enter reaches the window when the focused control leaves it alone: a focused push button is
+// clicked, otherwise the first enabled default button (Arrange, then Create).
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+        focused->click();
+    } else if (focusWidget() != Memo1 && focusWidget() != Memo1->viewport()) {
+        for (QPushButton* button : {Button1, Button2})
+            if (button->isEnabled()) {
+                button->click();
+                break;
+            }
+    }
+    event->accept();
+}

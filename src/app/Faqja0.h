@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window: the slots, the model, the alphabet, Create and the name list.
+#pragma once
+
+#include "NameEngine.h"
+#include "ui_Faqja0.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+class TForm2;
+
+namespace korvanel {
+class GenerationWorker;
+}
+
+enum TInterfaceLanguage { ilIllyrian, ilEnglish, ilFrench };
+
+class TForm1 : public QMainWindow, private Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TForm2* aboutWindow() const { return Form2; }
+    bool isRunning() const { return emnathread != nullptr; }
+    // The job of the run going on, or of the last one started.
+    const korvanel::TGenerationJob& lastJob() const { return lastJob_; }
+    const QString& fileExistsMessage() const { return FileExistsMessage; }
+
+    void FormShow();
+    void Button1Click();
+    void Button2Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void ComboBoxChange(); // every slot list: ComboBox1Change ... ComboBox13Change
+    void SetLanguage(TInterfaceLanguage language);
+    void Shqip1Click() { SetLanguage(ilIllyrian); }
+    void English1Click() { SetLanguage(ilEnglish); }
+    void Fran1Click() { SetLanguage(ilFrench); }
+    void MajmenEmnat1Click();
+    void PerKorvanel1Click();
+    void Tevrant1Click();
+
+signals:
+    // A run ended and its names, if any, are in the list.
+    void runFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Whether the field takes a typed character.
+    bool Edit1KeyPress(char16_t key) const;
+    bool Edit2KeyPress(char16_t key) const;
+    void Edit1DblClick();
+    void FillSlotLists(korvanel::TAlphabet alphabet);
+    korvanel::TAlphabet CheckedAlphabet() const;
+    void StartRun(const korvanel::TGenerationJob& job);
+    void ShowProgress();
+    void FinishRun();
+    void StopRun();
+    void ApplyFonts();
+    void FitCaptions();
+
+    std::array<QComboBox*, korvanel::kSlotCount> slotLists_{};
+    TForm2* Form2 = nullptr;
+    korvanel::GenerationWorker* emnathread = nullptr;
+    QTimer progressTimer_;
+    bool shown_ = false;
+
+    int patternLength_ = 0; // L of the last Create, until its run ends
+    korvanel::TPositionClasses positionClasses_{};
+    korvanel::TGenerationJob lastJob_{};
+    QString FileExistsMessage;
+    QString LastSaveFolder;
+};

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GenerationWorker.h"
+
+#include <new>
+
+namespace korvanel {
+
+GenerationWorker::GenerationWorker(const TGenerationJob& job, QObject* parent)
+    : QThread(parent)
+    , job_(job)
+{
+}
+
+GenerationWorker::~GenerationWorker()
+{
+    requestStop();
+    wait();
+}
+
+void GenerationWorker::run()
+{
+    auto progress = [this](std::int64_t index) {
+        progress_.store(index, std::memory_order_relaxed);
+        return !stop_.load(std::memory_order_relaxed);
+    };
+    try {
+        std::string text = GenerateNames(job_, progress);
+        if (stop_.load(std::memory_order_relaxed))
+            return;
+        names_ = std::make_shared<const NamesText>(std::move(text));
+    } catch (const std::bad_alloc&) {
+        names_.reset();
+        error_ = QStringLiteral("Out of memory: the %1 names could not be made").arg(job_.count);
+    }
+}
+
+} // namespace korvanel

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "NameEngine.h"
+#include "NamesText.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+namespace korvanel {
+
+// One run of the generator on its own thread. The job is fixed when the run is made; the window
+// polls progress() on a timer instead of receiving a signal per name.
+class GenerationWorker : public QThread {
+    Q_OBJECT
+
+public:
+    explicit GenerationWorker(const TGenerationJob& job, QObject* parent = nullptr);
+    ~GenerationWorker() override;
+
+    const TGenerationJob& job() const { return job_; }
+    std::int64_t progress() const { return progress_.load(std::memory_order_relaxed); }
+    // Asks the run to end at the next name; safe from any thread.
+    void requestStop() { stop_.store(true, std::memory_order_relaxed); }
+
+    // Read after finished(): the names, or an empty pointer and an error text.
+    std::shared_ptr<const NamesText> names() const { return names_; }
+    QString error() const { return error_; }
+
+protected:
+    void run() override;
+
+private:
+    const TGenerationJob job_;
+    std::atomic<std::int64_t> progress_{0};
+    std::atomic<bool> stop_{false};
+    std::shared_ptr<const NamesText> names_;
+    QString error_;
+};
+
+} // namespace korvanel

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Izoti.h"
+
+#include "Platform.h"
+
+#include <QScreen>
+#include <QUrl>
+
+TForm2::TForm2(QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+{
+    setupUi(this);
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    setFont(font);
+    StaticText2->setText(StaticText2->text() + u' ' + QString::fromLatin1(qVersion()));
+    for (QLabel* text : {StaticText1, StaticText2, StaticText3, StaticText4})
+        text->adjustSize();
+    setFixedSize(size());
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+}
+
+void TForm2::Button1Click()
+{
+    hide();
+}
+
+void TForm2::Button2Click()
+{
+    korvanel::Platform::instance().openUrl(QUrl(QStringLiteral(KORVANEL_SITE "/donate.html")));
+}

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <stdexcept>
+
+namespace korvanel {
+
+// A failure to report to the user in the exception box; the failed action is abandoned.
+class UserError : public std::runtime_error {
+public:
+    explicit UserError(const QString& message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
+
+// The exception box's title: the program's file name without its folder, cut at its first full
+// stop, every character after the first lower-cased.
+QString ExceptionBoxTitle(const QString& programPath);
+// The message with a full stop appended when its last character comes after the full stop.
+QString ExceptionBoxText(const QString& message);
+// Shows the exception box for a message, titled after the running program.
+void ShowException(const QString& message);
+
+// Catches what escapes an event handler, shows it, and lets the program go on.
+class KorvanelApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    KorvanelApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace korvanel

@@ -1,0 +1,581 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "NameListView.h"
+
+#include "CodePage.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace korvanel {
+
+namespace {
+
+constexpr int kMargin = 4;
+constexpr int kAutoScrollInterval = 50;
+
+} // namespace
+
+NameListView::NameListView(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A bar that never comes and goes keeps the width, and so the wrapping, steady.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setCursor(Qt::IBeamCursor);
+    updateScrollRange();
+}
+
+NameListView::~NameListView() = default;
+
+void NameListView::setNames(std::shared_ptr<const NamesText> names)
+{
+    names_ = std::move(names);
+    anchor_ = caret_ = {};
+    wantedX_ = -1;
+    selecting_ = false;
+    autoScrollTimer_.stop();
+    updateScrollRange();
+    verticalScrollBar()->setValue(0);
+    restartBlinking();
+}
+
+void NameListView::clear()
+{
+    setNames(nullptr);
+}
+
+bool NameListView::isEmpty() const
+{
+    return !names_ || names_->empty();
+}
+
+QString NameListView::selectedText() const
+{
+    if (!hasSelection())
+        return {};
+    const auto [from, to] = std::minmax(anchor_, caret_);
+    const std::size_t begin = byteOffset(from);
+    QString text = FromCp1252(std::string_view(names_->bytes()).substr(begin, byteOffset(to) - begin));
+    text.remove(u'\r');
+    return text;
+}
+
+void NameListView::selectAll()
+{
+    if (isEmpty())
+        return;
+    anchor_ = {};
+    caret_ = endPosition();
+    wantedX_ = -1;
+    restartBlinking();
+}
+
+void NameListView::copy() const
+{
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+int NameListView::visualRows(std::int64_t line) const
+{
+    if (line < 0 || line >= lineTotal())
+        return 0;
+    QTextLayout layout;
+    layOut(layout, line);
+    return std::max(1, layout.lineCount());
+}
+
+// The text ends with a line break, so like any text editor the view has an empty last line
+// after it: that is where the caret goes at the end, and a selection of every name copies
+// the final break too.
+std::int64_t NameListView::lineTotal() const
+{
+    if (isEmpty())
+        return 0;
+    return names_->lineCount() + (names_->bytes().ends_with('\n') ? 1 : 0);
+}
+
+std::int64_t NameListView::lineLength(std::int64_t line) const
+{
+    return names_ ? static_cast<std::int64_t>(names_->line(line).size()) : 0;
+}
+
+std::size_t NameListView::byteOffset(Position position) const
+{
+    if (position.line >= names_->lineCount())
+        return names_->bytes().size();
+    return static_cast<std::size_t>(names_->line(position.line).data() - names_->bytes().data() + position.column);
+}
+
+void NameListView::layOut(QTextLayout& layout, std::int64_t line) const
+{
+    layout.setText(FromCp1252(names_->line(line)));
+    layout.setFont(font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const qreal width = std::max(1, viewport()->width() - 2 * kMargin);
+    const int height = rowHeight();
+    layout.beginLayout();
+    for (int row = 0;; ++row) {
+        QTextLine textLine = layout.createLine();
+        if (!textLine.isValid())
+            break;
+        textLine.setLineWidth(width);
+        textLine.setPosition(QPointF(0, row * height));
+    }
+    layout.endLayout();
+}
+
+// Every row gets the same height, so that positions are plain multiples of it.
+int NameListView::rowHeight() const
+{
+    return std::max(1, qCeil(QFontMetricsF(font()).height()));
+}
+
+int NameListView::rowsInView() const
+{
+    return std::max(1, (viewport()->height() - 2 * kMargin) / rowHeight());
+}
+
+std::int64_t NameListView::firstLine() const
+{
+    return verticalScrollBar()->value();
+}
+
+int NameListView::rowInLine(Position position) const
+{
+    QTextLayout layout;
+    layOut(layout, position.line);
+    const QTextLine textLine = layout.lineForTextPosition(static_cast<int>(position.column));
+    return textLine.isValid() ? textLine.lineNumber() : 0;
+}
+
+// The caret's row counted from the top of the view, kept within the view.
+int NameListView::caretRowInView() const
+{
+    const std::int64_t first = firstLine();
+    if (caret_.line < first)
+        return 0;
+    int rows = 0;
+    for (std::int64_t line = first; line < caret_.line && rows < rowsInView(); ++line)
+        rows += visualRows(line);
+    return std::min(rows + rowInLine(caret_), rowsInView() - 1);
+}
+
+qreal NameListView::caretX() const
+{
+    QTextLayout layout;
+    layOut(layout, caret_.line);
+    const int column = static_cast<int>(caret_.column);
+    const QTextLine textLine = layout.lineForTextPosition(column);
+    return textLine.isValid() ? textLine.cursorToX(column) : 0;
+}
+
+NameListView::Position NameListView::positionAt(QPoint point) const
+{
+    if (isEmpty())
+        return {};
+    const int height = rowHeight();
+    const int y = std::clamp(point.y(), 0, viewport()->height() - 1);
+    int top = kMargin;
+    QTextLayout layout;
+    for (std::int64_t line = firstLine(); line < lineTotal(); ++line) {
+        layOut(layout, line);
+        const int rows = std::max(1, layout.lineCount());
+        if (y < top + rows * height || line == lineTotal() - 1) {
+            const int row = std::clamp((y - top) / height, 0, rows - 1);
+            return { line, layout.lineAt(row).xToCursor(point.x() - kMargin) };
+        }
+        top += rows * height;
+    }
+    return endPosition();
+}
+
+NameListView::Position NameListView::movedBy(Move move) const
+{
+    const Position at = caret_;
+    switch (move) {
+    case Move::PreviousChar:
+        if (at.column > 0)
+            return { at.line, at.column - 1 };
+        return at.line > 0 ? Position { at.line - 1, lineLength(at.line - 1) } : at;
+    case Move::NextChar:
+        if (at.column < lineLength(at.line))
+            return { at.line, at.column + 1 };
+        return at.line + 1 < lineTotal() ? Position { at.line + 1, 0 } : at;
+    case Move::PreviousRow:
+        return movedByRows(at, -1);
+    case Move::NextRow:
+        return movedByRows(at, 1);
+    case Move::PreviousPage:
+        return movedByRows(at, -rowsInView());
+    case Move::NextPage:
+        return movedByRows(at, rowsInView());
+    case Move::RowStart:
+    case Move::RowEnd: {
+        QTextLayout layout;
+        layOut(layout, at.line);
+        const QTextLine row = layout.lineForTextPosition(static_cast<int>(at.column));
+        if (!row.isValid())
+            return at;
+        return { at.line, row.textStart() + (move == Move::RowEnd ? row.textLength() : 0) };
+    }
+    case Move::Start:
+        return {};
+    case Move::End:
+        return endPosition();
+    }
+    return at;
+}
+
+// Steps row by row rather than line by line, so that wrapped names are walked through too.
+// Running off either end goes to the start or the end of the text.
+NameListView::Position NameListView::movedByRows(Position from, int rows) const
+{
+    QTextLayout layout;
+    layOut(layout, from.line);
+    std::int64_t line = from.line;
+    const QTextLine start = layout.lineForTextPosition(static_cast<int>(from.column));
+    int row = start.isValid() ? start.lineNumber() : 0;
+    for (; rows > 0; --rows) {
+        if (row + 1 < layout.lineCount()) {
+            ++row;
+        } else if (line + 1 < lineTotal()) {
+            layOut(layout, ++line);
+            row = 0;
+        } else {
+            return endPosition();
+        }
+    }
+    for (; rows < 0; ++rows) {
+        if (row > 0) {
+            --row;
+        } else if (line > 0) {
+            layOut(layout, --line);
+            row = std::max(0, layout.lineCount() - 1);
+        } else {
+            return {};
+        }
+    }
+    return { line, layout.lineAt(row).xToCursor(wantedX_ >= 0 ? wantedX_ : 0) };
+}
+
+// The first line to show so that the position sits on the given row of the view, or as
+// near as scrolling by whole lines allows.
+std::int64_t NameListView::firstLineShowingAtRow(Position position, int row) const
+{
+    int above = row - rowInLine(position);
+    std::int64_t line = position.line;
+    while (line > 0) {
+        const int rows = visualRows(line - 1);
+        if (rows > above)
+            break;
+        above -= rows;
+        --line;
+    }
+    return line;
+}
+
+void NameListView::moveCaret(Position position, bool extend)
+{
+    caret_ = position;
+    if (!extend)
+        anchor_ = position;
+    ensureCaretVisible();
+    restartBlinking();
+}
+
+void NameListView::ensureCaretVisible()
+{
+    if (isEmpty())
+        return;
+    const std::int64_t first = firstLine();
+    if (caret_.line < first) {
+        verticalScrollBar()->setValue(static_cast<int>(caret_.line));
+        return;
+    }
+    // Count rows down to the caret, but never further than the view reaches.
+    int rows = 0;
+    for (std::int64_t line = first; line < caret_.line && rows < rowsInView(); ++line)
+        rows += visualRows(line);
+    if (rows < rowsInView() && rows + rowInLine(caret_) < rowsInView())
+        return;
+    verticalScrollBar()->setValue(static_cast<int>(firstLineShowingAtRow(caret_, rowsInView() - 1)));
+}
+
+// Only the last page of lines is laid out: the largest first line is the one from which the
+// rest of the text just fills the view.
+void NameListView::updateScrollRange()
+{
+    std::int64_t last = lineTotal() - 1;
+    if (last > 0) {
+        int used = visualRows(last);
+        while (last > 0) {
+            const int rows = visualRows(last - 1);
+            if (used + rows > rowsInView())
+                break;
+            used += rows;
+            --last;
+        }
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, static_cast<int>(std::clamp<std::int64_t>(last, 0, INT_MAX)));
+    bar->setSingleStep(1);
+    bar->setPageStep(rowsInView());
+    viewport()->update();
+}
+
+void NameListView::restartBlinking()
+{
+    caretShown_ = hasFocus() && !isEmpty();
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    if (caretShown_ && flashTime > 0)
+        blinkTimer_.start(flashTime / 2, this);
+    else
+        blinkTimer_.stop();
+    viewport()->update();
+}
+
+void NameListView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    if (isEmpty())
+        return;
+    const QPalette& colors = palette();
+    painter.setPen(colors.text().color());
+    QTextCharFormat selected;
+    selected.setBackground(colors.highlight());
+    selected.setForeground(colors.highlightedText());
+    const auto [from, to] = std::minmax(anchor_, caret_);
+    const int height = rowHeight();
+
+    QTextLayout layout;
+    int top = kMargin;
+    for (std::int64_t line = firstLine(); line < lineTotal() && top < viewport()->height(); ++line) {
+        layOut(layout, line);
+        const QPointF origin(kMargin, top);
+        QList<QTextLayout::FormatRange> selections;
+        if (from != to && line >= from.line && line <= to.line) {
+            const std::int64_t start = line == from.line ? from.column : 0;
+            const std::int64_t end = line == to.line ? to.column : lineLength(line);
+            if (end > start)
+                selections.append({ static_cast<int>(start), static_cast<int>(end - start), selected });
+        }
+        layout.draw(&painter, origin, selections);
+        // A selected line break shows as a space's width, so that selected empty lines show.
+        if (from != to && line >= from.line && line < to.line) {
+            const QTextLine lastRow = layout.lineAt(layout.lineCount() - 1);
+            const QRectF gap(origin.x() + lastRow.naturalTextWidth(), origin.y() + lastRow.y(),
+                fontMetrics().horizontalAdvance(u' '), height);
+            painter.fillRect(gap, colors.highlight());
+        }
+        if (caretShown_ && line == caret_.line)
+            layout.drawCursor(&painter, origin, static_cast<int>(caret_.column));
+        top += std::max(1, layout.lineCount()) * height;
+    }
+}
+
+void NameListView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+void NameListView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateScrollRange();
+}
+
+// The platform's own keys for moving and selecting, so that they feel like any other text.
+bool NameListView::keyMove(const QKeyEvent* event, Move* move, bool* extend)
+{
+    using Key = QKeySequence;
+    static const struct {
+        Key::StandardKey key;
+        Move move;
+        bool extend;
+    } bindings[] = {
+        { Key::MoveToPreviousChar, Move::PreviousChar, false },
+        { Key::SelectPreviousChar, Move::PreviousChar, true },
+        { Key::MoveToNextChar, Move::NextChar, false },
+        { Key::SelectNextChar, Move::NextChar, true },
+        { Key::MoveToPreviousLine, Move::PreviousRow, false },
+        { Key::SelectPreviousLine, Move::PreviousRow, true },
+        { Key::MoveToNextLine, Move::NextRow, false },
+        { Key::SelectNextLine, Move::NextRow, true },
+        { Key::MoveToPreviousPage, Move::PreviousPage, false },
+        { Key::SelectPreviousPage, Move::PreviousPage, true },
+        { Key::MoveToNextPage, Move::NextPage, false },
+        { Key::SelectNextPage, Move::NextPage, true },
+        { Key::MoveToStartOfLine, Move::RowStart, false },
+        { Key::SelectStartOfLine, Move::RowStart, true },
+        { Key::MoveToEndOfLine, Move::RowEnd, false },
+        { Key::SelectEndOfLine, Move::RowEnd, true },
+        { Key::MoveToStartOfDocument, Move::Start, false },
+        { Key::SelectStartOfDocument, Move::Start, true },
+        { Key::MoveToEndOfDocument, Move::End, false },
+        { Key::SelectEndOfDocument, Move::End, true },
+    };
+    for (const auto& binding : bindings) {
+        if (event->matches(binding.key)) {
+            *move = binding.move;
+            *extend = binding.extend;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NameListView::event(QEvent* event)
+{
+    // Claim our keys before the window's shortcuts, such as a Copy action on Ctrl+C, take them.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        Move move;
+        bool extend;
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) || keyMove(key, &move, &extend)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+// Enter, Return and every key that is not ours are ignored rather than swallowed, so that
+// they reach the window, which may give them a meaning.
+void NameListView::keyPressEvent(QKeyEvent* event)
+{
+    Move move;
+    bool extend;
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (keyMove(event, &move, &extend)) {
+        if (isEmpty())
+            return;
+        const bool vertical = move == Move::PreviousRow || move == Move::NextRow || move == Move::PreviousPage
+            || move == Move::NextPage;
+        if (vertical && wantedX_ < 0)
+            wantedX_ = caretX();
+        const int rowInView = caretRowInView();
+        const Position to = movedBy(move);
+        if (move == Move::PreviousPage || move == Move::NextPage)
+            verticalScrollBar()->setValue(static_cast<int>(firstLineShowingAtRow(to, rowInView)));
+        moveCaret(to, extend);
+        if (!vertical)
+            wantedX_ = -1;
+    } else {
+        event->ignore();
+    }
+}
+
+void NameListView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || isEmpty())
+        return;
+    lastMousePos_ = event->position().toPoint();
+    wantedX_ = -1;
+    selecting_ = true;
+    moveCaret(positionAt(lastMousePos_), event->modifiers().testFlag(Qt::ShiftModifier));
+}
+
+void NameListView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!selecting_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    lastMousePos_ = event->position().toPoint();
+    if (viewport()->rect().contains(QPoint(0, lastMousePos_.y())))
+        autoScrollTimer_.stop();
+    else if (!autoScrollTimer_.isActive())
+        autoScrollTimer_.start(kAutoScrollInterval, this);
+    moveCaret(positionAt(lastMousePos_), true);
+}
+
+void NameListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !selecting_)
+        return;
+    selecting_ = false;
+    autoScrollTimer_.stop();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+// A double click selects the whole name under the mouse.
+void NameListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || isEmpty())
+        return;
+    const std::int64_t line = positionAt(event->position().toPoint()).line;
+    selecting_ = false;
+    autoScrollTimer_.stop();
+    wantedX_ = -1;
+    anchor_ = { line, 0 };
+    moveCaret({ line, lineLength(line) }, true);
+}
+
+void NameListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* copyAction = menu.addAction(tr("&Copy"));
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setEnabled(hasSelection());
+    connect(copyAction, &QAction::triggered, this, &NameListView::copy);
+    menu.addSeparator();
+    QAction* selectAllAction = menu.addAction(tr("Select &All"));
+    selectAllAction->setShortcut(QKeySequence::SelectAll);
+    selectAllAction->setEnabled(!isEmpty());
+    connect(selectAllAction, &QAction::triggered, this, &NameListView::selectAll);
+    menu.exec(event->globalPos());
+}
+
+void NameListView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlinking();
+}
+
+void NameListView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    restartBlinking();
+}
+
+void NameListView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == blinkTimer_.timerId()) {
+        caretShown_ = !caretShown_;
+        viewport()->update();
+    } else if (event->timerId() == autoScrollTimer_.timerId()) {
+        // The mouse is held above or below the view while selecting: keep the text coming.
+        const bool up = lastMousePos_.y() < 0;
+        verticalScrollBar()->triggerAction(
+            up ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+        moveCaret(positionAt(lastMousePos_), true);
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
+}
+
+void NameListView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+} // namespace korvanel

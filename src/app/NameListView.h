@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "NamesText.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QPoint>
+#include <QString>
+
+#include <compare>
+#include <cstdint>
+#include <memory>
+
+class QTextLayout;
+
+namespace korvanel {
+
+// The read-only list of created names. It paints only the lines in view, straight from the
+// names text, so that millions of names cost no more than their bytes. The vertical scroll
+// bar counts lines: its value is the first line in view.
+//
+// Enter and Return are ignored, so that they reach the window.
+class NameListView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit NameListView(QWidget* parent = nullptr);
+    ~NameListView() override;
+
+    void setNames(std::shared_ptr<const NamesText> names);
+    void clear();
+    bool isEmpty() const;
+    const std::shared_ptr<const NamesText>& names() const { return names_; }
+
+    bool hasSelection() const { return anchor_ != caret_; }
+    // The selected names with "\n" between lines; builds a string as large as the selection.
+    QString selectedText() const;
+    void selectAll();
+    void copy() const;
+
+    // How many rows of the view the line takes once wrapped at the view's width.
+    int visualRows(std::int64_t line) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    // A place between two characters: a column in UTF-16 units, which are the line's bytes.
+    struct Position {
+        std::int64_t line = 0;
+        std::int64_t column = 0;
+        auto operator<=>(const Position&) const = default;
+    };
+    enum class Move {
+        PreviousChar,
+        NextChar,
+        PreviousRow,
+        NextRow,
+        PreviousPage,
+        NextPage,
+        RowStart,
+        RowEnd,
+        Start,
+        End
+    };
+
+    std::int64_t lineTotal() const;
+    std::int64_t lineLength(std::int64_t line) const;
+    std::size_t byteOffset(Position position) const;
+    Position endPosition() const { return { lineTotal() - 1, lineLength(lineTotal() - 1) }; }
+    void layOut(QTextLayout& layout, std::int64_t line) const;
+    int rowHeight() const;
+    int rowsInView() const;
+    std::int64_t firstLine() const;
+    int rowInLine(Position position) const;
+    int caretRowInView() const;
+    qreal caretX() const;
+
+    static bool keyMove(const QKeyEvent* event, Move* move, bool* extend);
+    Position positionAt(QPoint point) const;
+    Position movedBy(Move move) const;
+    Position movedByRows(Position from, int rows) const;
+    std::int64_t firstLineShowingAtRow(Position position, int row) const;
+    void moveCaret(Position position, bool extend);
+    void ensureCaretVisible();
+    void updateScrollRange();
+    void restartBlinking();
+
+    std::shared_ptr<const NamesText> names_;
+    Position anchor_;
+    Position caret_;
+    qreal wantedX_ = -1; // where vertical moves try to keep the caret; < 0 until set
+    bool caretShown_ = false;
+    bool selecting_ = false;
+    QPoint lastMousePos_;
+    QBasicTimer blinkTimer_;
+    QBasicTimer autoScrollTimer_;
+};
+
+} // namespace korvanel

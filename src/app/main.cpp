@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Faqja0.h"
+#include "KorvanelApplication.h"
+
+#include <csignal>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    // A full disk or a file-size limit must fail a save with a message, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    korvanel::KorvanelApplication app(argc, argv);
+    try {
+        TForm1 Form1;
+        Form1.show();
+        app.exec();
+    } catch (const std::exception& error) {
+        korvanel::ShowException(QString::fromUtf8(error.what()));
+    } catch (...) {
+        korvanel::ShowException(QString());
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Stands in for the dialogs, boxes, browser and memory figures while a test drives a window.
+#pragma once
+
+#include "Platform.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+#include <functional>
+#include <limits>
+
+class FakePlatform : public korvanel::Platform {
+public:
+    FakePlatform() { setInstance(this); }
+    ~FakePlatform() override { setInstance(nullptr); }
+
+    QString documentsFolder() override
+    {
+        ++documentsLookups;
+        return documents;
+    }
+    QString saveFileName(QWidget*, const QString& folder, const QString& filter) override
+    {
+        dialogFolders << folder;
+        dialogFilters << filter;
+        if (beforeAnswer)
+            beforeAnswer();
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    void errorMessage(const QString& title, const QString& text) override { messages << qMakePair(title, text); }
+    void openUrl(const QUrl& url) override { urls << url; }
+    void exceptionBox(const QString& title, const QString& text) override { exceptions << qMakePair(title, text); }
+    std::uint64_t availableMemory() override { return memory; }
+
+    QString documents;
+    int documentsLookups = 0;
+    QStringList answers;                // what the save dialog returns, one per opening; then Cancel
+    std::function<void()> beforeAnswer; // runs while the dialog is "open"
+    QStringList dialogFolders;
+    QStringList dialogFilters;
+    QList<QPair<QString, QString>> messages;
+    QList<QPair<QString, QString>> exceptions;
+    QList<QUrl> urls;
+    std::uint64_t memory = std::numeric_limits<std::uint64_t>::max();
+};

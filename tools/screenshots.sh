@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Starts Korvanel under Xvfb and saves screenshots of the main window in its three languages and
+# of the About window: docs/screenshot-{english,albanian,french,about}.png.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+program=${1:-${KORVANEL_BUILD_DIR:-$root/build}/src/app/korvanel}
+out=$root/docs
+mkdir -p "$out"
+
+if [[ -z "${DISPLAY:-}" ]]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program"
+fi
+for tool in xdotool import; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing: apt-get install xdotool imagemagick" >&2; exit 1; }
+done
+
+QT_QPA_PLATFORM=xcb "$program" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+
+window=""
+for _ in $(seq 50); do
+    window=$(xdotool search --onlyvisible --name '^Korvanel$' 2>/dev/null | head -n 1 || true)
+    [[ -n "$window" ]] && break
+    sleep 0.2
+done
+[[ -n "$window" ]] || { echo "the Korvanel window did not appear" >&2; exit 1; }
+sleep 0.5
+
+shoot() { import -window "$window" "$out/screenshot-$1.png"; echo "saved docs/screenshot-$1.png"; }
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.5; }
+# The Language menu is the second title of the menu bar; its items are, in order, Albanian,
+# English and French.
+language() {
+    click 144 8
+    for _ in $(seq "$1"); do xdotool key Down; done
+    xdotool key Return
+    sleep 0.5
+}
+
+shoot english
+language 1
+shoot albanian
+language 3
+shoot french
+language 2
+click 228 8 # About
+about=$(xdotool search --onlyvisible --name '^Korvanel$' | grep -v "^$window\$" | head -n 1)
+import -window "$about" "$out/screenshot-about.png"
+echo "saved docs/screenshot-about.png"
