@@ -29,6 +29,13 @@ public:
             beforeAnswer();
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
+    bool fileExists(const QString& path) override
+    {
+        const bool exists = Platform::fileExists(path);
+        if (afterExistsTest)
+            afterExistsTest(path);
+        return exists;
+    }
     void errorMessage(const QString& title, const QString& text) override { messages << qMakePair(title, text); }
     void openUrl(const QUrl& url) override { urls << url; }
     void exceptionBox(const QString& title, const QString& text) override { exceptions << qMakePair(title, text); }
@@ -38,6 +45,7 @@ public:
     int documentsLookups = 0;
     QStringList answers;                // what the save dialog returns, one per opening; then Cancel
     std::function<void()> beforeAnswer; // runs while the dialog is "open"
+    std::function<void(const QString&)> afterExistsTest; // another program's move, just too late
     QStringList dialogFolders;
     QStringList dialogFilters;
     QList<QPair<QString, QString>> messages;

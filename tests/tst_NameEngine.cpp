@@ -355,3 +355,17 @@ TEST_F(GenerateNamesTest, EveryLetterIsDrawnUniformly)
             EXPECT_LT(chiSquare, 80.0) << "alphabet " << alphabet << " class " << c;
         }
 }
+
+TEST_F(GenerateNamesTest, RunsSplitAnyWayGiveTheSameSequence)
+{
+    const auto job = [](std::int64_t count) {
+        return Job(abIllyrian, {lcConsonant, lcVowel, lcConsonant, lcVowel, lcConsonant}, count);
+    };
+    SeedRandom(5);
+    const std::string whole = GenerateNames(job(1000));
+    SeedRandom(5);
+    std::string pieces;
+    for (std::int64_t count : {1, 2, 333, 7, 657})
+        pieces += GenerateNames(job(count));
+    EXPECT_EQ(pieces, whole);
+}

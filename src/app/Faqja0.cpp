@@ -371,24 +371,25 @@ void TForm1::Tevrant1Click()
 
 void TForm1::MajmenEmnat1Click()
 {
+    Platform& platform = Platform::instance();
     for (;;) {
         if (Memo1->isEmpty())
             return;
-        const QString documents = Platform::instance().documentsFolder();
-        const QString name = Platform::instance().saveFileName(
+        const QString documents = platform.documentsFolder();
+        const QString name = platform.saveFileName(
             this, LastSaveFolder.isEmpty() ? documents : LastSaveFolder, QStringLiteral("*.txt | *.txt"));
         if (name.isEmpty())
             return;
         const QString folder = QFileInfo(name).absolutePath();
         const QString target = HasTxtEnding(name) ? name : name + QStringLiteral(".txt");
-        if (!QFileInfo::exists(name) && !QFileInfo::exists(name + QStringLiteral(".txt"))
+        if (!platform.fileExists(name) && !platform.fileExists(name + QStringLiteral(".txt"))
             && WriteNamesFile(target, Memo1->names()->bytes()) == WriteResult::Written) {
             LastSaveFolder = folder;
             return;
         }
         // The file exists, or appeared between the test and the write: nothing was touched.
         LastSaveFolder = folder;
-        Platform::instance().errorMessage(QStringLiteral("Error"), FileExistsMessage);
+        platform.errorMessage(QStringLiteral("Error"), FileExistsMessage);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
 
@@ -58,6 +59,11 @@ QString Platform::saveFileName(QWidget* parent, const QString& folder, const QSt
     // The window adds the ending and refuses existing files itself.
     return QFileDialog::getSaveFileName(parent, QString(), folder, QtFilter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+bool Platform::fileExists(const QString& path)
+{
+    return QFileInfo::exists(path);
 }
 
 void Platform::errorMessage(const QString& title, const QString& text)

@@ -74,15 +74,23 @@ std::uint64_t ClockSeed()
     return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
+// The generator with the lanes of its last output not yet used, so that a run continues the
+// sequence exactly where the previous run left it, however the names were split into runs.
+struct RandomState {
+    std::uint64_t state;
+    std::uint64_t bits = 0;
+    int lanes = 0;
+};
+
 std::mutex g_randomMutex;
-std::uint64_t g_randomState = ClockSeed();
+RandomState g_random{ClockSeed()};
 
 // Unbiased bounded draws (Lemire's multiply-and-reject) on 16-bit lanes of each 64-bit output:
 // table sizes are at most 26, so a rejection is a few in 65,536.
 class LaneDraws {
 public:
-    explicit LaneDraws(std::uint64_t state) : rng_{state} {}
-    std::uint64_t state() const { return rng_.state; }
+    explicit LaneDraws(const RandomState& from) : rng_{from.state}, bits_(from.bits), lanes_(from.lanes) {}
+    RandomState state() const { return {rng_.state, bits_, lanes_}; }
 
     std::uint32_t operator()(std::uint32_t range, std::uint32_t threshold)
     {
@@ -303,10 +311,10 @@ std::string GenerateNames(const TGenerationJob& job, TProgress progress)
     std::string text;
     text.reserve(static_cast<std::size_t>(bound));
 
-    std::uint64_t state;
+    RandomState state;
     {
         std::lock_guard lock(g_randomMutex);
-        state = g_randomState;
+        state = g_random;
     }
     LaneDraws draw(state);
     char batch[64 * 1024];
@@ -321,7 +329,7 @@ std::string GenerateNames(const TGenerationJob& job, TProgress progress)
     }
     {
         std::lock_guard lock(g_randomMutex);
-        g_randomState = draw.state();
+        g_random = draw.state();
     }
     return text;
 }
@@ -329,7 +337,7 @@ std::string GenerateNames(const TGenerationJob& job, TProgress progress)
 void SeedRandom(std::uint64_t seed)
 {
     std::lock_guard lock(g_randomMutex);
-    g_randomState = seed;
+    g_random = RandomState{seed};
 }
 
 } // namespace korvanel
