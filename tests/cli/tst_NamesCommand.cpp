@@ -1,0 +1,434 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "NameEngine.h"
+#include "NamesCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <vector>
+
+using namespace korvanel;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+RunResult RunCommand(const std::vector<std::string>& args)
+{
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = cli::RunNames(views, out, err);
+    return { status, out.str(), err.str() };
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// The lines of the output, or a note on the first line whose end is not the expected one.
+std::vector<std::string_view> SplitLines(std::string_view text, bool crlf, std::string& fault)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t newline = text.find('\n');
+        if (newline == std::string_view::npos) {
+            fault = "last line has no line end";
+            break;
+        }
+        std::string_view line = text.substr(0, newline);
+        const bool hasCr = line.ends_with('\r');
+        if (hasCr != crlf) {
+            fault = "line " + std::to_string(lines.size() + 1) + (crlf ? " lacks its CR" : " has a CR");
+            break;
+        }
+        if (hasCr)
+            line.remove_suffix(1);
+        lines.push_back(line);
+        text.remove_prefix(newline + 1);
+    }
+    return lines;
+}
+
+// The output's only non-ASCII letter back in the engine's Windows-1252.
+std::string ToEngineBytes(std::string_view utf8)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8.substr(i, 2) == "\xC3\x8B") {
+            bytes += '\xCB';
+            ++i;
+        } else {
+            bytes += utf8[i];
+        }
+    }
+    return bytes;
+}
+
+std::string ToOutputBytes(std::string_view engineText, bool crlf)
+{
+    std::string text;
+    for (char c : engineText) {
+        if (c == '\xCB')
+            text += "\xC3\x8B";
+        else if (c != '\r' || crlf)
+            text += c;
+    }
+    return text;
+}
+
+// Whether some choice of the alphabet's letters, one per V or C of the pattern, spells the name.
+// Backtracks, as Illyrian letters overlap (L and LL).
+bool Spells(std::string_view name, TAlphabet alphabet, std::string_view pattern)
+{
+    if (pattern.empty())
+        return name.empty();
+    const TLetterClass c = pattern.front() == 'V' ? lcVowel : lcConsonant;
+    for (const std::string& letter : LetterTable(alphabet, c))
+        if (name.starts_with(letter) && Spells(name.substr(letter.size()), alphabet, pattern.substr(1)))
+            return true;
+    return false;
+}
+
+TGenerationJob Job(TAlphabet alphabet, std::string_view pattern, std::int64_t count)
+{
+    TGenerationJob job;
+    job.alphabet = alphabet;
+    job.length = static_cast<int>(pattern.size());
+    for (std::size_t k = 0; k < pattern.size(); ++k)
+        job.classes[k] = pattern[k] == 'V' ? lcVowel : lcConsonant;
+    job.count = count;
+    return job;
+}
+
+std::string Quote(std::string_view arg)
+{
+    std::string quoted = "'";
+    for (char c : arg)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class TempFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "korvanel-names-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path folder_;
+};
+
+} // namespace
+
+// ---- options: args -> exit status, message, and the shape of what is printed ---------------------
+
+TEST(Options, Table)
+{
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message; // a fragment of standard error; none expected when empty
+        std::int64_t lines = 0;
+        std::string pattern = {}; // V and C: the shape every line must have
+        TAlphabet alphabet = abStandard;
+    } cases[] = {
+        // defaults, value forms, pattern sources
+        { {}, 0, "", 9, "VCVC" },
+        { { "--count", "3", "--slots", "CVC" }, 0, "", 3, "CVC" },
+        { { "--count=4", "--slots=vcV" }, 0, "", 4, "VCV" },
+        { { "--slots", "CV-CV", "--count", "2" }, 0, "", 2, "CV" },
+        { { "--slots", "CCVCCVCCVCCVC", "--count", "3" }, 0, "", 3, "CCVCCVCCVCCVC" },
+        { { "--model", "\xC3\x8Blira", "--alphabet", "illyrian" }, 0, "", 9, "VCVCV", abIllyrian },
+        { { "--model", "shp\xC3\xABtim", "--alphabet", "Illyrian" }, 0, "", 9, "CCVCVC", abIllyrian },
+        { { "--model", "Shp\xC3\xABtim" }, 0, "", 9, "CCCVCVC" },
+        { { "--model", "Ana Maria" }, 0, "", 9, "VCV" },
+        { { "--model", "Edward" }, 0, "", 9, "VC" },
+        { { "--model", "ABCDEFGHIJKLMNOP" }, 0, "", 9, "VCCCVCCCVCCCC" },
+        { { "--model", "Ab\u20ACcd" }, 0, "", 9, "VC" }, // a character the code page has, but no letter
+        { { "--count", "1", "--seed", "18446744073709551615" }, 0, "", 1, "VCVC" },
+        { { "--slots", "VV", "--count", "36", "--unique" }, 0, "", 36, "VV" },
+        { { "--slots", "CVCVC", "--count", "250000", "--unique", "--seed", "1" }, 0, "", 250000, "CVCVC" },
+        // L+LL and LL+L spell the same name: only 674 of the 676 letter rows are different names
+        { { "--slots", "CC", "--alphabet", "illyrian", "--count", "674", "--unique" }, 0, "", 674, "CC", abIllyrian },
+
+        // patterns
+        { { "--slots", "V" }, 2, "--slots 'V' gives a pattern of 1 letter; a pattern needs at least 2" },
+        { { "--slots", "V-C" }, 2, "gives a pattern of 1 letter" },
+        { { "--slots=" }, 2, "gives a pattern of 0 letters" },
+        { { "--slots", "VXC" }, 2, "slot 2 is not V, C or -" },
+        { { "--slots", "VCVCVCVCVCVCVC" }, 2, "has 14 slots; give 2 to 13 of V (vowel)" },
+        { { "--model", "A" }, 2, "--model 'A' gives a pattern of 1 letter; a model must begin with at least 2" },
+        { { "--model", "1ADAM" }, 2, "gives a pattern of 0 letters" },
+        { { "--model", "AD\xC3" }, 2, "--model is not valid UTF-8" },
+        { { "--model", "AD\xED\xA0\x80" }, 2, "--model is not valid UTF-8" },
+        { { "--model", "ADAM", "--slots", "VC" }, 2, "given together; give one of them" },
+        // numbers
+        { { "--count", "0" }, 2, "--count '0' is less than 1; give a whole number from 1 to 9223372036854775807" },
+        { { "--count", "-3" }, 2, "--count '-3' is less than 1" },
+        { { "--count", "12x" }, 2, "--count '12x' is not a whole number" },
+        { { "--count=" }, 2, "--count '' is not a whole number" },
+        { { "--count", "9223372036854775808" }, 2, "is too large" },
+        { { "--count", "99999999999999999999999" }, 2, "is too large" },
+        { { "--count" }, 2, "--count needs a value; give a whole number" },
+        { { "--seed", "-1" }, 2, "--seed '-1' is negative; give a whole number from 0 to 18446744073709551615" },
+        { { "--seed", "18446744073709551616" }, 2, "--seed '18446744073709551616' is too large" },
+        { { "--seed", "0x10" }, 2, "is not a whole number" },
+        // the rest
+        { { "--alphabet", "latin" }, 2, "--alphabet 'latin' is not known; use standard or illyrian" },
+        { { "--output=" }, 2, "--output needs a file name" },
+        { { "--bogus=1" }, 2, "unknown option '--bogus'; the options are --model" },
+        { { "-c", "5" }, 2, "unexpected argument '-c'" },
+        { { "names.txt" }, 2, "unexpected argument 'names.txt'" },
+        { { "--unique=yes" }, 2, "--unique takes no value" },
+        { { "--count", "5", "--count", "6" }, 2, "--count is given twice" },
+        { { "--slots", "VV", "--count", "37", "--unique" }, 2,
+            "pattern VV can make under the standard alphabet; give at most 36" },
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& arg : c.args)
+            shown += arg + ' ';
+        SCOPED_TRACE(shown);
+        const RunResult result = RunCommand(c.args);
+        EXPECT_EQ(result.status, c.status);
+        if (c.message.empty()) {
+            EXPECT_EQ(result.err, "");
+        } else {
+            EXPECT_TRUE(result.err.starts_with("korvanel-names: ")) << result.err;
+            EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        }
+        std::string fault;
+        const auto lines = SplitLines(result.out, false, fault);
+        EXPECT_EQ(fault, "");
+        ASSERT_EQ(static_cast<std::int64_t>(lines.size()), c.lines);
+        for (std::string_view line : lines) {
+            ASSERT_TRUE(Spells(ToEngineBytes(line), c.alphabet, c.pattern)) << line;
+        }
+        if (std::find(c.args.begin(), c.args.end(), "--unique") != c.args.end()) {
+            EXPECT_EQ(std::set<std::string_view>(lines.begin(), lines.end()).size(), lines.size()) << "a repeat";
+        }
+    }
+}
+
+TEST(Options, HelpAndVersion)
+{
+    const RunResult help = RunCommand({ "--help" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: korvanel-names [OPTION]...\n"));
+    for (const char* option : { "--model", "--slots", "--alphabet", "--count", "--seed", "--unique", "--output",
+             "--crlf", "--help", "--version" })
+        EXPECT_NE(help.out.find(std::string("\n  ") + option + ' '), std::string::npos) << option;
+    EXPECT_EQ(RunCommand({ "--count", "5", "--help", "--bogus" }).out, help.out); // acts when read, like any option
+
+    const RunResult version = RunCommand({ "--version" });
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("korvanel-names ") + KORVANEL_VERSION + "\n");
+}
+
+TEST(Options, CrlfEndsEveryLineWithCrLf)
+{
+    const RunResult crlf = RunCommand({ "--crlf", "--seed", "3", "--count", "1000", "--unique" });
+    const RunResult lf = RunCommand({ "--seed", "3", "--count", "1000", "--unique" });
+    ASSERT_EQ(crlf.status, 0);
+    std::string fault;
+    EXPECT_EQ(SplitLines(crlf.out, true, fault).size(), 1000u);
+    EXPECT_EQ(fault, "");
+    std::string stripped = crlf.out;
+    std::erase(stripped, '\r');
+    EXPECT_EQ(stripped, lf.out);
+}
+
+// ---- --seed -------------------------------------------------------------------------------------
+
+// The window's engine, seeded alike and given the same job, makes the same names.
+TEST(Seed, MatchesTheEngineForTheSameJob)
+{
+    const struct {
+        TAlphabet alphabet;
+        const char* name;
+        const char* pattern;
+        bool crlf;
+    } cases[] = {
+        { abStandard, "standard", "CVCCV", false },
+        { abIllyrian, "illyrian", "CVCVCVCVCVCVC", true },
+        { abIllyrian, "illyrian", "VC", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ' ' + c.pattern);
+        std::vector<std::string> args { "--seed", "42", "--count", "5000", "--slots", c.pattern, "--alphabet", c.name };
+        if (c.crlf)
+            args.push_back("--crlf");
+        const RunResult result = RunCommand(args);
+        ASSERT_EQ(result.status, 0);
+        SeedRandom(42);
+        EXPECT_EQ(result.out, ToOutputBytes(GenerateNames(Job(c.alphabet, c.pattern, 5000)), c.crlf));
+        EXPECT_EQ(RunCommand(args).out, result.out);
+        args[1] = "43";
+        EXPECT_NE(RunCommand(args).out, result.out);
+    }
+}
+
+// More names than one engine call makes: the draws go on from call to call and still repeat.
+TEST(Seed, RepeatsOverManyEngineCalls)
+{
+    constexpr std::int64_t kCount = 2'500'000;
+    const std::vector<std::string> args { "--seed", "7", "--count", std::to_string(kCount), "--slots", "CVCVCVC" };
+    const RunResult first = RunCommand(args);
+    ASSERT_EQ(first.status, 0);
+    EXPECT_TRUE(RunCommand(args).out == first.out) << "the same seed gave other names";
+
+    std::string fault;
+    auto lines = SplitLines(first.out, false, fault);
+    ASSERT_EQ(static_cast<std::int64_t>(lines.size()), kCount);
+    SeedRandom(7);
+    EXPECT_EQ(first.out.substr(0, 8000), ToOutputBytes(GenerateNames(Job(abStandard, "CVCVCVC", 1000)), false));
+    // 34,560,000 letter rows: fresh draws give about 2.41 million different names; draws that started
+    // over with each call would give far fewer.
+    std::sort(lines.begin(), lines.end());
+    EXPECT_GT(std::unique(lines.begin(), lines.end()) - lines.begin(), 2'300'000);
+}
+
+// ---- --unique -----------------------------------------------------------------------------------
+
+// 676 letter rows pass the count check, but only 674 different names exist: the run must stop.
+TEST(Unique, StopsWhenThePatternRunsOutOfNames)
+{
+    const RunResult result = RunCommand({ "--slots", "CC", "--alphabet", "illyrian", "--unique", "--count", "676" });
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("--unique found only 674 different names"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("give at most 674 names"), std::string::npos) << result.err;
+}
+
+// ---- --output -----------------------------------------------------------------------------------
+
+using Output = TempFolder;
+
+TEST_F(Output, HoldsWhatStandardOutputWouldShow)
+{
+    const fs::path file = folder_ / "names.txt";
+    const std::vector<std::string> args { "--seed", "9", "--count", "1000", "--model", "\xC3\x8Blira", "--alphabet",
+        "illyrian" };
+    std::vector<std::string> toFile = args;
+    toFile.insert(toFile.end(), { "--output", file.string() });
+    const RunResult written = RunCommand(toFile);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    const std::string text = ReadFile(file);
+    EXPECT_EQ(text, RunCommand(args).out);
+    EXPECT_FALSE(text.starts_with("\xEF\xBB\xBF")); // no byte-order mark
+    EXPECT_NE(text.find("\xC3\x8B"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\xCB'), 0); // the engine's byte for it
+}
+
+TEST_F(Output, NeverTouchesAnExistingFile)
+{
+    const fs::path file = folder_ / "names.txt";
+    std::ofstream(file) << "keep me\n";
+    for (const std::vector<std::string>& args : { std::vector<std::string> { "--output", file.string() },
+             std::vector<std::string> { "--output=" + file.string(), "--unique" } }) {
+        const RunResult result = RunCommand(args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("already exists; give the name of a file that does not exist yet"), std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(ReadFile(file), "keep me\n");
+    }
+}
+
+TEST_F(Output, ReportsAFolderThatIsMissing)
+{
+    const RunResult result = RunCommand({ "--output", (folder_ / "missing" / "names.txt").string() });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("cannot create"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("No such file or directory"), std::string::npos) << result.err;
+}
+
+TEST_F(Output, AFailedRunLeavesNoFile)
+{
+    const fs::path file = folder_ / "names.txt";
+    const RunResult result = RunCommand(
+        { "--slots", "CC", "--alphabet", "illyrian", "--unique", "--count", "676", "--output", file.string() });
+    EXPECT_EQ(result.status, 2);
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST(StandardOutput, AFailedWriteIsAnError)
+{
+    std::ostream broken(nullptr); // every write fails
+    std::ostringstream err;
+    const std::vector<std::string_view> args { "--count", "3" };
+    EXPECT_EQ(cli::RunNames(args, broken, err), 1);
+    EXPECT_NE(err.str().find("cannot write to the standard output"), std::string::npos) << err.str();
+}
+
+// ---- the program itself -------------------------------------------------------------------------
+
+using Program = TempFolder;
+
+TEST_F(Program, RunsFromTheCommandLine)
+{
+    const fs::path existing = folder_ / "existing.txt";
+    std::ofstream(existing) << "keep me\n";
+    const fs::path big = folder_ / "big.txt";
+    const std::vector<std::string> model { "--seed", "5", "--count", "20", "--model", "\xC3\x8Blira", "--alphabet",
+        "illyrian" };
+    const struct {
+        std::vector<std::string> args;
+        std::string shell; // redirections and limits around the program
+        int status;
+        std::string expectedOut; // compared when there is no message
+        std::string message;
+    } cases[] = {
+        { model, "", 0, RunCommand(model).out, "" },
+        { { "--version" }, "", 0, std::string("korvanel-names ") + KORVANEL_VERSION + "\n", "" },
+        { { "--count", "0" }, "", 2, "", "korvanel-names: --count '0' is less than 1" },
+        { { "--output", existing.string() }, "", 1, "", "already exists" },
+        { { "--count", "100000" }, ">/dev/full", 1, "", "cannot write to the standard output" },
+        // a write that fails halfway: the file may grow to 512 bytes only
+        { { "--count", "100000", "--output", big.string() }, "trap '' XFSZ; ulimit -f 1;", 1, "", "File too large" },
+    };
+    const fs::path out = folder_ / "stdout";
+    const fs::path err = folder_ / "stderr";
+    for (const auto& c : cases) {
+        std::string command = c.shell + " exec " + Quote(KORVANEL_NAMES_EXE);
+        for (const auto& arg : c.args)
+            command += ' ' + Quote(arg);
+        SCOPED_TRACE(command);
+        if (c.shell.find('>') == std::string::npos)
+            command += " >" + Quote(out.string());
+        command += " 2>" + Quote(err.string());
+        fs::remove(out);
+        const int raw = std::system(("sh -c " + Quote(command)).c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), c.status);
+        if (c.message.empty()) {
+            EXPECT_EQ(ReadFile(out), c.expectedOut);
+            EXPECT_EQ(ReadFile(err), "");
+        } else {
+            EXPECT_NE(ReadFile(err).find(c.message), std::string::npos) << ReadFile(err);
+        }
+    }
+    EXPECT_EQ(ReadFile(existing), "keep me\n");
+    EXPECT_FALSE(fs::exists(big));
+}
