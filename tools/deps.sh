@@ -7,7 +7,7 @@ packages=(
     cmake g++ make pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils imagemagick xdotool python3
     fonts-liberation2 fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file
     clang libclang-rt-14-dev

@@ -4,6 +4,13 @@
 #include "Platform.h"
 
 #include <QFileInfo>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace korvanel {
 
@@ -29,6 +36,37 @@ void ShowException(const QString& message)
 {
     Platform::instance().exceptionBox(ExceptionBoxTitle(QCoreApplication::applicationFilePath()),
                                       ExceptionBoxText(message));
+}
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void WakeOnSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1); // async-signal-safe
+}
+
+} // namespace
+
+void KorvanelApplication::closeOnTerminationSignals(QWidget* window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [window = QPointer<QWidget>(window)] {
+        char byte;
+        [[maybe_unused]] const auto read = ::read(g_signalPipe[1], &byte, 1);
+        if (window)
+            window->close();
+    });
+    struct sigaction action {};
+    action.sa_handler = WakeOnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 KorvanelApplication::KorvanelApplication(int& argc, char** argv)

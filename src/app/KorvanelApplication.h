@@ -32,6 +32,10 @@ class KorvanelApplication : public QApplication {
 public:
     KorvanelApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // SIGTERM, SIGINT and SIGHUP close the window as its close button does, so that a logout or
+    // Ctrl+C in a terminal stops a run and ends the program cleanly.
+    void closeOnTerminationSignals(QWidget* window);
 };
 
 } // namespace korvanel

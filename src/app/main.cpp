@@ -2,6 +2,8 @@
 #include "Faqja0.h"
 #include "KorvanelApplication.h"
 
+#include <QIcon>
+
 #include <csignal>
 #include <exception>
 
@@ -10,8 +12,11 @@ int main(int argc, char** argv)
     // A full disk or a file-size limit must fail a save with a message, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     korvanel::KorvanelApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.korvanel.Korvanel"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvanel"), QIcon(QStringLiteral(":/images/artwork.png"))));
     try {
         TForm1 Form1;
+        app.closeOnTerminationSignals(&Form1);
         Form1.show();
         app.exec();
     } catch (const std::exception& error) {
