@@ -28,6 +28,7 @@ private slots:
     void cleanup();
 
     void firstShow();
+    void tabOrder();
     void alphabet_data();
     void alphabet();
     void handPickedSlot();
@@ -141,6 +142,22 @@ void tst_TForm1::firstShow()
     QCOMPARE(control<QWidget>("Memo1")->geometry(), QRect(410, 25, 209, 458));
     QTRY_COMPARE(QApplication::focusWidget(), control<QWidget>("Edit1"));
     QVERIFY(!form->aboutWindow()->isVisible());
+}
+
+void tst_TForm1::tabOrder()
+{
+    QStringList expected{"Edit1"};
+    for (int k = 1; k <= kSlotCount; ++k)
+        expected << QStringLiteral("ComboBox%1").arg(k);
+    expected << "Button1" << "Edit2" << "Button2" << "Memo1" << "RadioButton2" << "Edit1";
+    QTest::mouseClick(control<QRadioButton>("RadioButton2"), Qt::LeftButton); // only the checked one takes focus
+    control<QWidget>("Edit1")->setFocus();
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
 }
 
 void tst_TForm1::alphabet_data()

@@ -289,6 +289,7 @@ void TForm1::StartRun(const TGenerationJob& job)
                             .arg(Megabytes(needed), Megabytes(available)));
 
     lastJob_ = job;
+    createHadFocus_ = Button2->hasFocus();
     Button2->setEnabled(false);
     Memo1->clear();
     ProgressBar1->setMaximum(static_cast<int>(job.count));
@@ -317,6 +318,9 @@ void TForm1::FinishRun()
     ProgressBar1->setValue(0);
     patternLength_ = 0;
     Button2->setEnabled(true);
+    // Disabling Create passed its focus on; give it back so that Enter creates again.
+    if (createHadFocus_ && isActiveWindow())
+        Button2->setFocus();
     emit runFinished();
     if (!worker->error().isEmpty())
         ShowException(worker->error());

@@ -75,6 +75,7 @@ private:
     korvanel::GenerationWorker* emnathread = nullptr;
     QTimer progressTimer_;
     bool shown_ = false;
+    bool createHadFocus_ = false;
 
     int patternLength_ = 0; // L of the last Create, until its run ends
     korvanel::TPositionClasses positionClasses_{};
