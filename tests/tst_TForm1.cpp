@@ -572,14 +572,12 @@ void tst_TForm1::hugeCountIsRefused()
 void tst_TForm1::closingDuringARun()
 {
     QTest::failOnWarning(QRegularExpression(".*"));
-    control<QLineEdit>("Edit2")->setText(QStringLiteral("2000000000"));
-    control<QLineEdit>("Edit1")->setText(QStringLiteral("SHSHSHSHSHSHS"));
-    QTest::mouseClick(control<QRadioButton>("RadioButton2"), Qt::LeftButton);
+    control<QLineEdit>("Edit2")->setText(QStringLiteral("200000000")); // seconds of work, 1.2 GB reserved
     QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
-    if (!platform->exceptions.isEmpty())
-        QSKIP("not enough memory here for a long run");
+    QVERIFY(platform->exceptions.isEmpty());
     QVERIFY(form->isRunning());
     QTest::qWait(50);
+    QVERIFY(form->isRunning());
     QVERIFY(form->close());
     QVERIFY(!form->isRunning());
     delete form;
