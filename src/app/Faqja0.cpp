@@ -124,18 +124,29 @@ TForm1::TForm1(QWidget* parent)
 
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
+    // Qt is built without exception support: a handler's failure is shown here, before it could
+    // unwind through Qt's frames and skip their clean-up. notify() stays the last resort.
+    auto handle = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+        connect(sender, signal, this, [this, handler] { ReportExceptions([this, handler] { (this->*handler)(); }); });
+    };
+    auto whenChecked = [this](QRadioButton* button, void (TForm1::*handler)()) {
+        connect(button, &QRadioButton::toggled, this, [this, handler](bool on) {
+            if (on)
+                ReportExceptions([this, handler] { (this->*handler)(); });
+        });
+    };
+    handle(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    handle(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    whenChecked(RadioButton1, &TForm1::RadioButton1Click);
+    whenChecked(RadioButton2, &TForm1::RadioButton2Click);
     for (QComboBox* list : slotLists_)
-        connect(list, &QComboBox::activated, this, &TForm1::ComboBoxChange);
-    connect(MajmenEmnat1, &QAction::triggered, this, &TForm1::MajmenEmnat1Click);
-    connect(Shqip1, &QAction::triggered, this, &TForm1::Shqip1Click);
-    connect(English1, &QAction::triggered, this, &TForm1::English1Click);
-    connect(Fran1, &QAction::triggered, this, &TForm1::Fran1Click);
-    connect(PerKorvanel1, &QAction::triggered, this, &TForm1::PerKorvanel1Click);
-    connect(Tevrant1, &QAction::triggered, this, &TForm1::Tevrant1Click);
+        handle(list, &QComboBox::activated, &TForm1::ComboBoxChange);
+    handle(MajmenEmnat1, &QAction::triggered, &TForm1::MajmenEmnat1Click);
+    handle(Shqip1, &QAction::triggered, &TForm1::Shqip1Click);
+    handle(English1, &QAction::triggered, &TForm1::English1Click);
+    handle(Fran1, &QAction::triggered, &TForm1::Fran1Click);
+    handle(PerKorvanel1, &QAction::triggered, &TForm1::PerKorvanel1Click);
+    handle(Tevrant1, &QAction::triggered, &TForm1::Tevrant1Click);
     progressTimer_.setInterval(kProgressIntervalMs);
     connect(&progressTimer_, &QTimer::timeout, this, &TForm1::ShowProgress);
 

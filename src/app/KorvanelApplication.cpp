@@ -76,14 +76,9 @@ KorvanelApplication::KorvanelApplication(int& argc, char** argv)
 
 bool KorvanelApplication::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        ShowException(QString::fromUtf8(error.what()));
-    } catch (...) {
-        ShowException(QString());
-    }
-    return false;
+    bool handled = false;
+    ReportExceptions([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 } // namespace korvanel

@@ -25,7 +25,20 @@ QString ExceptionBoxText(const QString& message);
 // Shows the exception box for a message, titled after the running program.
 void ShowException(const QString& message);
 
-// Catches what escapes an event handler, shows it, and lets the program go on.
+// Runs a handler and shows what it throws in the exception box; the failed action is abandoned.
+template <class Handler>
+void ReportExceptions(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowException(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowException(QString());
+    }
+}
+
+// Catches what still escapes an event handler, shows it, and lets the program go on.
 class KorvanelApplication : public QApplication {
     Q_OBJECT
 

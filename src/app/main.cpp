@@ -5,7 +5,6 @@
 #include <QIcon>
 
 #include <csignal>
-#include <exception>
 
 int main(int argc, char** argv)
 {
@@ -14,15 +13,11 @@ int main(int argc, char** argv)
     korvanel::KorvanelApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvanel.Korvanel"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvanel"), QIcon(QStringLiteral(":/images/artwork.png"))));
-    try {
+    korvanel::ReportExceptions([&app] {
         TForm1 Form1;
         app.closeOnTerminationSignals(&Form1);
         Form1.show();
         app.exec();
-    } catch (const std::exception& error) {
-        korvanel::ShowException(QString::fromUtf8(error.what()));
-    } catch (...) {
-        korvanel::ShowException(QString());
-    }
+    });
     return 0;
 }
