@@ -3,7 +3,7 @@
 // the way the window reads it or refused in the exception box, and the window stays usable.
 #include "CodePage.h"
 #include "Faqja0.h"
-#include "FakePlatform.h"
+#include "WindowFixture.h"
 #include "KorvanelApplication.h"
 #include "NameListView.h"
 
@@ -42,7 +42,7 @@ QString ClassText(const TPositionClasses& classes)
 
 } // namespace
 
-class tst_BadInput : public QObject {
+class tst_BadInput : public QObject, protected WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -55,30 +55,19 @@ private slots:
     void pastedModel();
 
 private:
-    template <class T>
-    T* control(const char* name) const
-    {
-        auto* found = form->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-    QComboBox* slotList(int k) const { return control<QComboBox>(qPrintable(QStringLiteral("ComboBox%1").arg(k + 1))); }
     TSlotValues slotValues() const;
     std::int64_t listedCount() const;
     void paste(QLineEdit* field, const QString& text);
     void clickCreate() { QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton); }
     bool createNine(); // the window still works: nine names from a plain count
 
-    FakePlatform* platform = nullptr;
-    TForm1* form = nullptr;
 };
 
 TSlotValues tst_BadInput::slotValues() const
 {
     TSlotValues values{};
     for (int k = 0; k < kSlotCount; ++k)
-        values[k] = slotList(k)->currentIndex();
+        values[k] = slotList(k + 1)->currentIndex();
     return values;
 }
 
@@ -106,19 +95,13 @@ bool tst_BadInput::createNine()
 
 void tst_BadInput::init()
 {
-    platform = new FakePlatform;
+    openWindow();
     platform->memory = kOneGiB;
-    form = new TForm1;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
 }
 
 void tst_BadInput::cleanup()
 {
-    delete form;
-    form = nullptr;
-    delete platform;
-    platform = nullptr;
+    closeWindow();
 }
 
 void tst_BadInput::pastedCount_data()

@@ -2,7 +2,7 @@
 // The main window while a run goes on: changes made meanwhile, a second Create, and closing the
 // window at awkward moments.
 #include "Faqja0.h"
-#include "FakePlatform.h"
+#include "WindowFixture.h"
 #include "GenerationWorker.h"
 #include "KorvanelApplication.h"
 #include "NameListView.h"
@@ -37,7 +37,7 @@ QString ClassText(const TGenerationJob& job)
 
 } // namespace
 
-class tst_BadTiming : public QObject {
+class tst_BadTiming : public QObject, protected WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -51,37 +51,20 @@ private slots:
     void closingAtAnyMoment();
 
 private:
-    template <class T>
-    T* control(const char* name) const
-    {
-        auto* found = form->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-    QComboBox* slotList(int k) const { return control<QComboBox>(qPrintable(QStringLiteral("ComboBox%1").arg(k))); }
     void startLongRun(); // ADAM names, Standard alphabet
     QString adamNamesProblem(std::int64_t count) const; // empty when the list is right
     int workers() const { return int(form->findChildren<GenerationWorker*>().size()); }
 
-    FakePlatform* platform = nullptr;
-    TForm1* form = nullptr;
 };
 
 void tst_BadTiming::init()
 {
-    platform = new FakePlatform;
-    form = new TForm1;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    openWindow();
 }
 
 void tst_BadTiming::cleanup()
 {
-    delete form;
-    form = nullptr;
-    delete platform;
-    platform = nullptr;
+    closeWindow();
 }
 
 void tst_BadTiming::startLongRun()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main and About windows, driven through their controls.
 #include "Faqja0.h"
-#include "FakePlatform.h"
+#include "WindowFixture.h"
 #include "Izoti.h"
 #include "KorvanelApplication.h"
 #include "NameListView.h"
@@ -20,7 +20,7 @@
 
 using namespace korvanel;
 
-class tst_TForm1 : public QObject {
+class tst_TForm1 : public QObject, protected WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -58,21 +58,10 @@ private slots:
     void closingDuringARun();
 
 private:
-    template <class T>
-    T* control(const char* name) const
-    {
-        auto* found = form->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-    QComboBox* slotList(int k) const { return control<QComboBox>(qPrintable(QStringLiteral("ComboBox%1").arg(k))); }
     QString slotClasses() const; // "VCVC---------" as the lists show, "?" for no selection
     QStringList listedNames() const;
     bool create(); // clicks Create and waits for the run's end; false when no run started
 
-    FakePlatform* platform = nullptr;
-    TForm1* form = nullptr;
 };
 
 QString tst_TForm1::slotClasses() const
@@ -107,18 +96,12 @@ bool tst_TForm1::create()
 
 void tst_TForm1::init()
 {
-    platform = new FakePlatform;
-    form = new TForm1;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    openWindow();
 }
 
 void tst_TForm1::cleanup()
 {
-    delete form;
-    form = nullptr;
-    delete platform;
-    platform = nullptr;
+    closeWindow();
 }
 
 void tst_TForm1::firstShow()
