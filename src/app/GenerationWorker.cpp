@@ -27,11 +27,25 @@ void GenerationWorker::run()
         std::string text = GenerateNames(job_, progress);
         if (stop_.load(std::memory_order_relaxed))
             return;
-        names_ = std::make_shared<const NamesText>(std::move(text));
+        auto names = std::make_shared<const NamesText>(std::move(text));
+        std::lock_guard lock(resultMutex_);
+        names_ = std::move(names);
     } catch (const std::bad_alloc&) {
-        names_.reset();
+        std::lock_guard lock(resultMutex_);
         error_ = QStringLiteral("Out of memory: the %1 names could not be made").arg(job_.count);
     }
+}
+
+std::shared_ptr<const NamesText> GenerationWorker::names() const
+{
+    std::lock_guard lock(resultMutex_);
+    return names_;
+}
+
+QString GenerationWorker::error() const
+{
+    std::lock_guard lock(resultMutex_);
+    return error_;
 }
 
 } // namespace korvanel

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace korvanel {
 
@@ -27,8 +28,8 @@ public:
     void requestStop() { stop_.store(true, std::memory_order_relaxed); }
 
     // Read after finished(): the names, or an empty pointer and an error text.
-    std::shared_ptr<const NamesText> names() const { return names_; }
-    QString error() const { return error_; }
+    std::shared_ptr<const NamesText> names() const;
+    QString error() const;
 
 protected:
     void run() override;
@@ -37,6 +38,9 @@ private:
     const TGenerationJob job_;
     std::atomic<std::int64_t> progress_{0};
     std::atomic<bool> stop_{false};
+    // The result is handed over under our own lock rather than relying on QThread::wait() alone,
+    // so that the hand-over is visible to ThreadSanitizer, which does not see inside Qt.
+    mutable std::mutex resultMutex_;
     std::shared_ptr<const NamesText> names_;
     QString error_;
 };
