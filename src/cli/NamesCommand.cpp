@@ -111,7 +111,7 @@ std::string Letters(int count)
 
 enum class OptionId { Model, Slots, Alphabet, Count, Seed, Unique, Output, Crlf, Help, Version };
 
-struct OptionSpec {
+struct OptionInfo {
     std::string_view name;
     OptionId id;
     std::string_view allowed; // what a value may be; empty for options that take none
@@ -121,7 +121,7 @@ constexpr std::string_view kCountAllowed = "give a whole number from 1 to 922337
 constexpr std::string_view kSeedAllowed = "give a whole number from 0 to 18446744073709551615";
 constexpr std::string_view kSlotsAllowed = "give 2 to 13 of V (vowel), C (consonant) and - (empty), such as CVCCV";
 
-constexpr OptionSpec kOptionSpecs[] = {
+constexpr OptionInfo kOptionInfo[] = {
     { "--model", OptionId::Model, "give a name that begins with at least 2 letters, such as ADAM" },
     { "--slots", OptionId::Slots, kSlotsAllowed },
     { "--alphabet", OptionId::Alphabet, "use standard or illyrian" },
@@ -225,13 +225,13 @@ Options ParseOptions(std::span<const std::string_view> args)
             UsageError("unexpected argument " + Quoted(arg) + "; give only options, such as --count 5 (see --help)");
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        const auto spec = std::find_if(
-            std::begin(kOptionSpecs), std::end(kOptionSpecs), [name](const OptionSpec& s) { return s.name == name; });
-        if (spec == std::end(kOptionSpecs))
+        const auto option = std::find_if(
+            std::begin(kOptionInfo), std::end(kOptionInfo), [name](const OptionInfo& s) { return s.name == name; });
+        if (option == std::end(kOptionInfo))
             UsageError("unknown option " + Quoted(name) + "; " + std::string(kOptionList));
 
         std::string_view value;
-        if (spec->allowed.empty()) {
+        if (option->allowed.empty()) {
             if (equals != std::string_view::npos)
                 UsageError(std::string(name) + " takes no value; give it alone, as " + std::string(name));
         } else if (equals != std::string_view::npos) {
@@ -239,13 +239,13 @@ Options ParseOptions(std::span<const std::string_view> args)
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            UsageError(std::string(name) + " needs a value; " + std::string(spec->allowed));
+            UsageError(std::string(name) + " needs a value; " + std::string(option->allowed));
         }
-        if (std::find(seen.begin(), seen.end(), spec->id) != seen.end())
+        if (std::find(seen.begin(), seen.end(), option->id) != seen.end())
             UsageError(std::string(name) + " is given twice; give each option once");
-        seen.push_back(spec->id);
+        seen.push_back(option->id);
 
-        switch (spec->id) {
+        switch (option->id) {
         case OptionId::Model:
             options.model = std::string(value);
             break;
@@ -253,7 +253,7 @@ Options ParseOptions(std::span<const std::string_view> args)
             options.slots = std::string(value);
             break;
         case OptionId::Alphabet:
-            options.alphabet = ParseAlphabet(value, spec->allowed);
+            options.alphabet = ParseAlphabet(value, option->allowed);
             break;
         case OptionId::Count:
             options.count = ParseCount(value);
@@ -266,7 +266,7 @@ Options ParseOptions(std::span<const std::string_view> args)
             break;
         case OptionId::Output:
             if (value.empty())
-                UsageError("--output needs a file name; " + std::string(spec->allowed));
+                UsageError("--output needs a file name; " + std::string(option->allowed));
             options.output = std::string(value);
             break;
         case OptionId::Crlf:
