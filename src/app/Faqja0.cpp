@@ -263,8 +263,13 @@ void TForm1::ComboBoxChange()
 
 void TForm1::Button2Click()
 {
-    if (ParseCount(Edit2->text()) < kMinimumCount)
-        Edit2->setText(QString::number(kMinimumCount));
+    if (isRunning())
+        return; // Create is disabled while a run goes on
+    int count = ParseCount(Edit2->text());
+    if (count < kMinimumCount) {
+        count = kMinimumCount;
+        Edit2->setText(QString::number(count));
+    }
     if (!Edit1->text().isEmpty())
         Button1Click();
 
@@ -276,14 +281,14 @@ void TForm1::Button2Click()
         slotLists_[k]->setCurrentIndex(pattern.values[k]);
     patternLength_ = pattern.length;
     positionClasses_ = pattern.classes;
-    if (patternLength_ <= 1 || isRunning())
+    if (patternLength_ <= 1)
         return;
 
     TGenerationJob job;
     job.alphabet = CheckedAlphabet();
     job.classes = positionClasses_;
     job.length = patternLength_;
-    job.count = ParseCount(Edit2->text());
+    job.count = count;
     StartRun(job);
 }
 
