@@ -329,8 +329,8 @@ void TForm1::FinishRun()
     progressTimer_.stop();
     std::unique_ptr<GenerationWorker> worker(std::exchange(emnathread, nullptr));
     worker->wait();
-    if (worker->names())
-        Memo1->setNames(worker->names());
+    if (auto names = worker->names())
+        Memo1->setNames(std::move(names));
     ProgressBar1->setValue(0);
     patternLength_ = 0;
     Button2->setEnabled(true);

@@ -32,10 +32,7 @@ NamesText::NamesText(std::string text)
     while (offset < text_.size()) {
         if (lineCount_ % kLinesPerCheckpoint == 0)
             checkpoints_.push_back(offset);
-        const std::size_t length = LineLength(text_, offset);
-        if (length > longestLine_)
-            longestLine_ = length;
-        offset = NextLine(text_, offset + length);
+        offset = NextLine(text_, offset);
         ++lineCount_;
     }
 }

@@ -18,7 +18,6 @@ public:
     bool empty() const { return lineCount_ == 0; }
     std::int64_t lineCount() const { return lineCount_; }
     const std::string& bytes() const { return text_; }
-    std::size_t longestLine() const { return longestLine_; }
 
     // Memory a names text of that many bytes and lines takes, index included.
     static std::uint64_t BytesFor(std::uint64_t textBytes, std::int64_t lines)
@@ -35,7 +34,6 @@ private:
     std::string text_;
     std::vector<std::size_t> checkpoints_; // offset of every 64th line
     std::int64_t lineCount_ = 0;
-    std::size_t longestLine_ = 0;
 };
 
 } // namespace korvanel
