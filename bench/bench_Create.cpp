@@ -5,8 +5,8 @@
 //
 // Every measurement runs in a fresh child process of this program, so that a peak belongs to one
 // run alone and start-up is cold. Each Create is measured with an empty list and with the list
-// holding the names of a run as large, which Create must clear first. Offscreen unless QT_QPA_PLATFORM says otherwise (for example
-// QT_QPA_PLATFORM=xcb under xvfb-run).
+// holding the names of a run as large, which Create must clear first. Offscreen unless QT_QPA_PLATFORM says otherwise
+// (for example QT_QPA_PLATFORM=xcb under xvfb-run).
 //
 //   bench_Create [--repeats N] [--startup-runs N] [--counts 9999,99999,5000000]
 #include "Faqja0.h"
@@ -56,10 +56,10 @@ namespace {
 const QString kModel = QStringLiteral("BABABABABABAB");
 
 // What the program promises on a two-core machine.
-constexpr double kShownTargetMs = 100;    // 99,999 names
+constexpr double kShownTargetMs = 100; // 99,999 names
 constexpr std::int64_t kShownTargetCount = 99999;
-constexpr double kBlockTargetMs = 50;     // any run
-constexpr double kPeakTargetMb = 400;     // 5,000,000 names
+constexpr double kBlockTargetMs = 50; // any run
+constexpr double kPeakTargetMb = 400; // 5,000,000 names
 constexpr std::int64_t kPeakTargetCount = 5000000;
 constexpr double kStartupTargetMs = 300;
 
@@ -89,7 +89,7 @@ double StatusMb(const char* field)
 // CPU time of every thread of the process, ended ones included.
 double ProcessCpuMs()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
@@ -104,8 +104,7 @@ void Settle(int ms)
     loop.exec();
 }
 
-template <class T>
-T* Control(QWidget& form, const char* name)
+template <class T> T* Control(QWidget& form, const char* name)
 {
     auto* found = form.findChild<T*>(QLatin1String(name));
     if (!found) {
@@ -165,8 +164,8 @@ public:
     {
         const ThreadTimes times = Times();
         if (now - last_ > longest_.ms)
-            longest_ = {now - last_, now, (times.running - lastTimes_.running) / 1e6,
-                        (times.waiting - lastTimes_.waiting) / 1e6, lastCpu_};
+            longest_ = { now - last_, now, (times.running - lastTimes_.running) / 1e6,
+                (times.waiting - lastTimes_.waiting) / 1e6, lastCpu_ };
         last_ = now;
         lastTimes_ = times;
         lastCpu_ = sched_getcpu();
@@ -278,13 +277,14 @@ int CreateChild(int argc, char** argv, bool illyrian, std::int64_t count, bool a
     const double clickReturnedAt = NowMs();
     heartbeat.beat(clickReturnedAt);
 
-    std::atomic<double> generatedAt{-1};
+    std::atomic<double> generatedAt { -1 };
     auto* worker = form.findChild<GenerationWorker*>();
     if (!worker || !form.isRunning()) {
         std::fprintf(stderr, "bench_Create: Create started no run\n");
         return 2;
     }
-    QObject::connect(worker, &QThread::finished, worker, [&] { generatedAt = NowMs(); }, Qt::DirectConnection);
+    QObject::connect(
+        worker, &QThread::finished, worker, [&] { generatedAt = NowMs(); }, Qt::DirectConnection);
     if (worker->isFinished() && generatedAt < 0)
         generatedAt = NowMs(); // done before it could be watched: an upper bound
 
@@ -302,18 +302,17 @@ int CreateChild(int argc, char** argv, bool illyrian, std::int64_t count, bool a
     }
     if (!memo->names() || memo->names()->lineCount() != count || paints == 0) {
         std::fprintf(stderr, "bench_Create: the list shows %lld names, not %lld\n",
-                     static_cast<long long>(memo->names() ? memo->names()->lineCount() : 0),
-                     static_cast<long long>(count));
+            static_cast<long long>(memo->names() ? memo->names()->lineCount() : 0), static_cast<long long>(count));
         return 2;
     }
     const double generated = generatedAt.load() < 0 ? finishedAt : generatedAt.load();
     const Heartbeat::Gap& block = heartbeat.longest();
     std::printf("result clickclock=%.3f cpu=%.3f shown=%.3f click=%.3f generate=%.3f handover=%.3f paint=%.3f "
                 "peak=%.3f before=%.3f idle=%.3f",
-                clickAt, cpuUsed, shownAt - clickAt, clickReturnedAt - clickAt, generated - clickAt,
-                finishedAt - generated, shownAt - finishedAt, StatusMb("VmHWM"), rssBefore, idleBlock);
+        clickAt, cpuUsed, shownAt - clickAt, clickReturnedAt - clickAt, generated - clickAt, finishedAt - generated,
+        shownAt - finishedAt, StatusMb("VmHWM"), rssBefore, idleBlock);
     std::printf(" block=%.3f blockend=%.3f blockendclock=%.3f blockcpu=%d blockrunning=%.3f blockwaiting=%.3f\n",
-                block.ms, block.endsAt - clickAt, block.endsAt, block.cpu, block.runningMs, block.waitingMs);
+        block.ms, block.endsAt - clickAt, block.endsAt, block.cpu, block.runningMs, block.waitingMs);
     std::fflush(stdout);
     // Tearing the window down is not part of any figure.
     std::_Exit(0);
@@ -333,7 +332,11 @@ struct StartupStamps {
 
 class FirstFrame : public QObject {
 public:
-    FirstFrame(const QWidget* window, StartupStamps& stamps) : window_(window), stamps_(stamps) {}
+    FirstFrame(const QWidget* window, StartupStamps& stamps)
+        : window_(window)
+        , stamps_(stamps)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -345,9 +348,9 @@ protected:
             QTimer::singleShot(0, [this] {
                 const std::int64_t done = NowNs();
                 std::printf("frame main=%lld application=%lld window=%lld shown=%lld paint=%lld done=%lld\n",
-                            static_cast<long long>(stamps_.main), static_cast<long long>(stamps_.application),
-                            static_cast<long long>(stamps_.window), static_cast<long long>(stamps_.shown),
-                            static_cast<long long>(stamps_.paint), static_cast<long long>(done));
+                    static_cast<long long>(stamps_.main), static_cast<long long>(stamps_.application),
+                    static_cast<long long>(stamps_.window), static_cast<long long>(stamps_.shown),
+                    static_cast<long long>(stamps_.paint), static_cast<long long>(done));
                 std::fflush(stdout);
                 std::_Exit(0);
             });
@@ -440,18 +443,18 @@ private:
         pthread_setaffinity_np(pthread_self(), sizeof only, &only);
         double last = NowMs();
         while (!stop_.load()) {
-            timespec millisecond{0, 1000000};
+            timespec millisecond { 0, 1000000 };
             nanosleep(&millisecond, nullptr);
             const double now = NowMs();
             if (now - last > kNoticedMs) {
                 std::lock_guard lock(mutex_);
-                stalls_.push_back({cpu, last, now});
+                stalls_.push_back({ cpu, last, now });
             }
             last = now;
         }
     }
 
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_ { false };
     std::mutex mutex_;
     std::vector<Stall> stalls_;
     std::vector<int> cpus_;
@@ -481,7 +484,7 @@ ChildRun Spawn(const std::vector<std::string>& args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     const std::string self = SelfPath();
-    std::vector<char*> argv{const_cast<char*>(self.c_str())};
+    std::vector<char*> argv { const_cast<char*>(self.c_str()) };
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -550,7 +553,7 @@ int Parent(const std::vector<std::string>& args)
 {
     int repeats = 5;
     int startupRuns = 9;
-    std::vector<std::int64_t> counts{9999, 99999, 5000000};
+    std::vector<std::int64_t> counts { 9999, 99999, 5000000 };
     for (std::size_t i = 0; i < args.size(); i += 2) {
         if (i + 1 == args.size()) {
             std::fprintf(stderr, "usage: bench_Create [--repeats N] [--startup-runs N] [--counts a,b,...]\n");
@@ -570,7 +573,7 @@ int Parent(const std::vector<std::string>& args)
         }
     }
     std::printf("platform %s, %d run(s) a case, each in a fresh process; figures are median (max)\n",
-                std::getenv("QT_QPA_PLATFORM"), repeats);
+        std::getenv("QT_QPA_PLATFORM"), repeats);
 
     std::vector<Verdict> verdicts;
     bool failed = false;
@@ -581,18 +584,17 @@ int Parent(const std::vector<std::string>& args)
         bool again;
     };
     std::vector<Case> cases;
-    for (const char* alphabet : {"standard", "illyrian"})
+    for (const char* alphabet : { "standard", "illyrian" })
         for (const std::int64_t count : counts)
-            for (const bool again : {false, true})
-                cases.push_back({alphabet, count, again});
+            for (const bool again : { false, true })
+                cases.push_back({ alphabet, count, again });
     for (const auto& [alphabet, count, again] : cases) {
-        const std::string which =
-            std::string(alphabet) + ' ' + Grouped(count) + (again ? ", replacing as many" : "");
+        const std::string which = std::string(alphabet) + ' ' + Grouped(count) + (again ? ", replacing as many" : "");
         std::map<std::string, std::vector<double>> samples;
         for (int r = 0; r < repeats; ++r) {
             StallWatch stalls;
-            const ChildRun run =
-                Spawn({"--create-child", alphabet, std::to_string(count), again ? "again" : "first"});
+            const ChildRun run
+                = Spawn({ "--create-child", alphabet, std::to_string(count), again ? "again" : "first" });
             const auto line = run.output.find("result ");
             if (!run.ok || line == std::string::npos) {
                 std::fprintf(stderr, "bench_Create: the run \"%s\" failed\n", which.c_str());
@@ -604,15 +606,13 @@ int Parent(const std::vector<std::string>& args)
             // may be waiting for a thread on another one (Qt's painter hands large fills to pool
             // threads and waits for them), so a stall of any CPU can account for the time asleep.
             const double blockBegin = fields["blockendclock"] - fields["block"];
-            const double asleep =
-                std::max(0.0, fields["block"] - fields["blockrunning"] - fields["blockwaiting"]);
-            fields["blockownstalled"] =
-                stalls.StalledWithin(static_cast<int>(fields["blockcpu"]), blockBegin, fields["blockendclock"]);
+            const double asleep = std::max(0.0, fields["block"] - fields["blockrunning"] - fields["blockwaiting"]);
+            fields["blockownstalled"]
+                = stalls.StalledWithin(static_cast<int>(fields["blockcpu"]), blockBegin, fields["blockendclock"]);
             fields["blockanystalled"] = stalls.MostStalledWithin(blockBegin, fields["blockendclock"]);
-            fields["blockstalled"] =
-                std::max(fields["blockownstalled"], std::min(asleep, fields["blockanystalled"]));
-            fields["runstalled"] =
-                stalls.MostStalledWithin(fields["clickclock"], fields["clickclock"] + fields["shown"]);
+            fields["blockstalled"] = std::max(fields["blockownstalled"], std::min(asleep, fields["blockanystalled"]));
+            fields["runstalled"]
+                = stalls.MostStalledWithin(fields["clickclock"], fields["clickclock"] + fields["shown"]);
             for (const auto& [key, value] : fields)
                 samples[key].push_back(value);
         }
@@ -621,12 +621,11 @@ int Parent(const std::vector<std::string>& args)
         auto med = [&](const char* key) { return Median(samples[key]); };
         auto max = [&](const char* key) { return Max(samples[key]); };
         std::printf("create %s: shown %.1f ms (%.1f), longest block %.1f ms (%.1f), peak %.1f MB (%.1f)\n",
-                    which.c_str(), med("shown"), max("shown"), med("block"), max("block"),
-                    med("peak"), max("peak"));
+            which.c_str(), med("shown"), max("shown"), med("block"), max("block"), med("peak"), max("peak"));
         std::printf("    CPU time of the whole process during the run %.1f ms\n", med("cpu"));
         std::printf("    click handler %.1f ms, generated by +%.1f ms, hand-over %.1f ms, paint %.1f ms; "
                     "idle, the same measure gives %.1f ms; resident before the click %.1f MB\n",
-                    med("click"), med("generate"), med("handover"), med("paint"), med("idle"), med("before"));
+            med("click"), med("generate"), med("handover"), med("paint"), med("idle"), med("before"));
         const auto worst = static_cast<std::size_t>(
             std::max_element(samples["block"].begin(), samples["block"].end()) - samples["block"].begin());
         const double worstBlock = samples["block"][worst];
@@ -634,9 +633,9 @@ int Parent(const std::vector<std::string>& args)
         const double waiting = samples["blockwaiting"][worst];
         std::printf("    worst block %.1f ms at +%.1f ms: running %.1f ms, waiting for a CPU %.1f ms, "
                     "asleep %.1f ms; meanwhile its CPU was held up %.1f ms, the most held-up CPU %.1f ms\n",
-                    worstBlock, samples["blockend"][worst] - worstBlock, running, waiting,
-                    std::max(0.0, worstBlock - running - waiting), samples["blockownstalled"][worst],
-                    samples["blockanystalled"][worst]);
+            worstBlock, samples["blockend"][worst] - worstBlock, running, waiting,
+            std::max(0.0, worstBlock - running - waiting), samples["blockownstalled"][worst],
+            samples["blockanystalled"][worst]);
         // The blocks with the machine's stalls taken out: what the program itself is answerable for.
         std::vector<double> ownBlocks;
         for (std::size_t i = 0; i < samples["block"].size(); ++i)
@@ -647,24 +646,28 @@ int Parent(const std::vector<std::string>& args)
             std::vector<double> ownShown;
             for (std::size_t i = 0; i < samples["shown"].size(); ++i)
                 ownShown.push_back(samples["shown"][i] - samples["runstalled"][i]);
-            std::snprintf(text, sizeof text, "%s shown within %.0f ms: %.1f ms at worst, %.1f ms without the "
-                          "machine's stalls", which.c_str(), kShownTargetMs, max("shown"), Max(ownShown));
-            verdicts.push_back({text, max("shown") <= kShownTargetMs, Max(ownShown) <= kShownTargetMs});
+            std::snprintf(text, sizeof text,
+                "%s shown within %.0f ms: %.1f ms at worst, %.1f ms without the "
+                "machine's stalls",
+                which.c_str(), kShownTargetMs, max("shown"), Max(ownShown));
+            verdicts.push_back({ text, max("shown") <= kShownTargetMs, Max(ownShown) <= kShownTargetMs });
         }
-        std::snprintf(text, sizeof text, "%s never blocks over %.0f ms: %.1f ms at worst, %.1f ms without the "
-                      "machine's stalls", which.c_str(), kBlockTargetMs, max("block"), Max(ownBlocks));
-        verdicts.push_back({text, max("block") <= kBlockTargetMs, Max(ownBlocks) <= kBlockTargetMs});
+        std::snprintf(text, sizeof text,
+            "%s never blocks over %.0f ms: %.1f ms at worst, %.1f ms without the "
+            "machine's stalls",
+            which.c_str(), kBlockTargetMs, max("block"), Max(ownBlocks));
+        verdicts.push_back({ text, max("block") <= kBlockTargetMs, Max(ownBlocks) <= kBlockTargetMs });
         if (count == kPeakTargetCount) {
-            std::snprintf(text, sizeof text, "%s peak under %.0f MB: %.1f MB at worst", which.c_str(),
-                          kPeakTargetMb, max("peak"));
-            verdicts.push_back({text, max("peak") < kPeakTargetMb});
+            std::snprintf(text, sizeof text, "%s peak under %.0f MB: %.1f MB at worst", which.c_str(), kPeakTargetMb,
+                max("peak"));
+            verdicts.push_back({ text, max("peak") < kPeakTargetMb });
         }
     }
 
     if (startupRuns > 0) {
         std::map<std::string, std::vector<double>> samples; // ms after the spawn
         for (int r = 0; r < startupRuns; ++r) {
-            const ChildRun run = Spawn({"--startup-child"});
+            const ChildRun run = Spawn({ "--startup-child" });
             const auto line = run.output.find("frame ");
             if (!run.ok || line == std::string::npos) {
                 std::fprintf(stderr, "bench_Create: a start-up run failed\n");
@@ -677,21 +680,24 @@ int Parent(const std::vector<std::string>& args)
         if (!samples.empty()) {
             const double done = Median(samples["done"]);
             std::printf("startup: first paint after %.1f ms (%.1f); median of %zu\n", done, Max(samples["done"]),
-                        samples["done"].size());
+                samples["done"].size());
             std::printf("    main entered at %.1f ms, application made by %.1f, window made by %.1f, shown by %.1f, "
                         "first paint event at %.1f\n",
-                        Median(samples["main"]), Median(samples["application"]), Median(samples["window"]),
-                        Median(samples["shown"]), Median(samples["paint"]));
+                Median(samples["main"]), Median(samples["application"]), Median(samples["window"]),
+                Median(samples["shown"]), Median(samples["paint"]));
             char text[200];
             std::snprintf(text, sizeof text, "start-up under %.0f ms: median %.1f ms", kStartupTargetMs, done);
-            verdicts.push_back({text, done < kStartupTargetMs});
+            verdicts.push_back({ text, done < kStartupTargetMs });
         }
     }
 
     std::printf("targets:\n");
     for (const Verdict& verdict : verdicts)
-        std::printf("    %-7s %s\n", verdict.met ? "met" : verdict.metWithoutStalls ? "STALLED" : "MISSED",
-                    verdict.what.c_str());
+        std::printf("    %-7s %s\n",
+            verdict.met                    ? "met"
+                : verdict.metWithoutStalls ? "STALLED"
+                                           : "MISSED",
+            verdict.what.c_str());
     if (std::any_of(verdicts.begin(), verdicts.end(), [](const Verdict& v) { return !v.met && v.metWithoutStalls; }))
         std::printf("STALLED: over the target only while the machine held the CPU up; run again on a quiet machine\n");
     std::fflush(stdout);
@@ -708,7 +714,7 @@ int main(int argc, char** argv)
     if (!args.empty() && args[0] == "--startup-child")
         return StartupChild(argc, argv, mainEntered);
     if (args.size() >= 3 && args[0] == "--create-child")
-        return CreateChild(argc, argv, args[1] == "illyrian", std::atoll(args[2].c_str()),
-                           args.size() > 3 && args[3] == "again");
+        return CreateChild(
+            argc, argv, args[1] == "illyrian", std::atoll(args[2].c_str()), args.size() > 3 && args[3] == "again");
     return Parent(args);
 }

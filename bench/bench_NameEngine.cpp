@@ -26,7 +26,8 @@ TGenerationJob AlternatingJob(TAlphabet alphabet)
 
 void Report(benchmark::State& state, std::size_t bytesPerRun)
 {
-    state.counters["names/s"] = benchmark::Counter(static_cast<double>(kNames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["names/s"]
+        = benchmark::Counter(static_cast<double>(kNames), benchmark::Counter::kIsIterationInvariantRate);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytesPerRun));
 }
 

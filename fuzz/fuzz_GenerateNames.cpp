@@ -25,14 +25,18 @@ namespace {
 
 class Input {
 public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    Input(const std::uint8_t* data, std::size_t size)
+        : data_(data)
+        , size_(size)
+    {
+    }
     bool has(std::size_t bytes) const { return pos_ + bytes <= size_; }
     std::uint8_t byte(std::uint8_t missing) { return pos_ < size_ ? data_[pos_++] : (pos_++, missing); }
     std::uint64_t number(int bytes)
     {
         std::uint64_t value = 0;
         for (int i = 0; i < bytes; ++i)
-            value |= std::uint64_t{byte(0)} << (8 * i);
+            value |= std::uint64_t { byte(0) } << (8 * i);
         return value;
     }
 
@@ -44,8 +48,8 @@ private:
 
 // The letters of one class as lookup tables: single bytes, and two-byte letters by their bytes.
 struct LetterSet {
-    std::array<bool, 256> single{};
-    std::array<bool, 65536> pair{};
+    std::array<bool, 256> single {};
+    std::array<bool, 65536> pair {};
     explicit LetterSet(const std::vector<std::string>& letters)
     {
         for (const std::string& letter : letters) {
@@ -60,9 +64,9 @@ struct LetterSet {
 
 const LetterSet& Letters(TAlphabet alphabet, TLetterClass letterClass)
 {
-    static const LetterSet sets[2][2]{
-        {LetterSet(LetterTable(abStandard, lcVowel)), LetterSet(LetterTable(abStandard, lcConsonant))},
-        {LetterSet(LetterTable(abIllyrian, lcVowel)), LetterSet(LetterTable(abIllyrian, lcConsonant))},
+    static const LetterSet sets[2][2] {
+        { LetterSet(LetterTable(abStandard, lcVowel)), LetterSet(LetterTable(abStandard, lcConsonant)) },
+        { LetterSet(LetterTable(abIllyrian, lcVowel)), LetterSet(LetterTable(abIllyrian, lcConsonant)) },
     };
     return sets[alphabet == abIllyrian][letterClass == lcConsonant];
 }
@@ -74,11 +78,11 @@ bool Spells(std::string_view line, const std::vector<TLetterClass>& classes, TAl
     constexpr std::size_t kLongest = 2 * kSlotCount;
     if (line.size() > kLongest)
         return false;
-    std::array<bool, kLongest + 1> reach{};
+    std::array<bool, kLongest + 1> reach {};
     reach[0] = true;
     for (const TLetterClass c : classes) {
         const LetterSet& letters = Letters(alphabet, c);
-        std::array<bool, kLongest + 1> next{};
+        std::array<bool, kLongest + 1> next {};
         for (std::size_t at = 0; at < line.size(); ++at) {
             if (!reach[at])
                 continue;
@@ -100,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Input input(data, size);
     const TAlphabet alphabet = (input.byte(0) & 1) ? abIllyrian : abStandard;
     const auto count = static_cast<std::int64_t>(input.number(2) % 301);
-    TSlotValues slots{};
+    TSlotValues slots {};
     for (int& slot : slots)
         slot = input.byte(0) % 4 - 1;
     const std::uint64_t seed = input.number(8);

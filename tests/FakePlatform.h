@@ -43,7 +43,7 @@ public:
 
     QString documents;
     int documentsLookups = 0;
-    QStringList answers;                // what the save dialog returns, one per opening; then Cancel
+    QStringList answers; // what the save dialog returns, one per opening; then Cancel
     std::function<void()> beforeAnswer; // runs while the dialog is "open"
     std::function<void(const QString&)> afterExistsTest; // another program's move, just too late
     QStringList dialogFolders;

@@ -2,8 +2,8 @@
 // A main window shown over a fake platform, and its controls by name, for the window tests.
 #pragma once
 
-#include "Faqja0.h"
 #include "FakePlatform.h"
+#include "Faqja0.h"
 
 #include <QComboBox>
 #include <QtTest>
@@ -25,8 +25,7 @@ protected:
         platform = nullptr;
     }
 
-    template <class T>
-    T* control(const char* name) const
+    template <class T> T* control(const char* name) const
     {
         auto* found = form->findChild<T*>(QLatin1String(name));
         if (!found)

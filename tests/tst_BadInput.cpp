@@ -3,9 +3,9 @@
 // the way the window reads it or refused in the exception box, and the window stays usable.
 #include "CodePage.h"
 #include "Faqja0.h"
-#include "WindowFixture.h"
 #include "KorvanelApplication.h"
 #include "NameListView.h"
+#include "WindowFixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -60,12 +60,11 @@ private:
     void paste(QLineEdit* field, const QString& text);
     void clickCreate() { QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton); }
     bool createNine(); // the window still works: nine names from a plain count
-
 };
 
 TSlotValues tst_BadInput::slotValues() const
 {
-    TSlotValues values{};
+    TSlotValues values {};
     for (int k = 0; k < kSlotCount; ++k)
         values[k] = slotList(k + 1)->currentIndex();
     return values;
@@ -148,15 +147,15 @@ void tst_BadInput::pastedCount()
     if (outcome == Names) {
         QVERIFY(form->isRunning());
         QVERIFY(finished.wait(60000));
-        QCOMPARE(listedCount(), std::int64_t{names});
-        QCOMPARE(form->lastJob().count, std::int64_t{names});
+        QCOMPARE(listedCount(), std::int64_t { names });
+        QCOMPARE(form->lastJob().count, std::int64_t { names });
         QVERIFY(platform->exceptions.isEmpty());
     } else {
         // Refused before anything started.
         QVERIFY(!form->isRunning());
         QCOMPARE(finished.size(), 0);
-        QCOMPARE(form->lastJob().count, std::int64_t{0});
-        QCOMPARE(listedCount(), std::int64_t{0});
+        QCOMPARE(form->lastJob().count, std::int64_t { 0 });
+        QCOMPARE(listedCount(), std::int64_t { 0 });
         QCOMPARE(platform->exceptions.size(), 1);
         const QString text = platform->exceptions[0].second;
         if (outcome == NotAnInteger)
@@ -228,8 +227,8 @@ void tst_BadInput::pastedModel()
     QVERIFY(platform->exceptions.isEmpty());
     if (pattern.length < 2) {
         QVERIFY(!form->isRunning());
-        QCOMPARE(form->lastJob().count, std::int64_t{0});
-        QCOMPARE(listedCount(), std::int64_t{0});
+        QCOMPARE(form->lastJob().count, std::int64_t { 0 });
+        QCOMPARE(listedCount(), std::int64_t { 0 });
         return;
     }
     QVERIFY(form->isRunning());
@@ -237,7 +236,7 @@ void tst_BadInput::pastedModel()
     QCOMPARE(form->lastJob().alphabet, alphabet);
     QCOMPARE(form->lastJob().length, pattern.length);
     QCOMPARE(ClassText(form->lastJob().classes), ClassText(pattern.classes));
-    QCOMPARE(listedCount(), std::int64_t{9});
+    QCOMPARE(listedCount(), std::int64_t { 9 });
     qsizetype classed = 0;
     for (int k = 0; k < pattern.length; ++k)
         classed += pattern.classes[k] != lcNone;

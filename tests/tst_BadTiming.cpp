@@ -2,10 +2,10 @@
 // The main window while a run goes on: changes made meanwhile, a second Create, and closing the
 // window at awkward moments.
 #include "Faqja0.h"
-#include "WindowFixture.h"
 #include "GenerationWorker.h"
 #include "KorvanelApplication.h"
 #include "NameListView.h"
+#include "WindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -54,7 +54,6 @@ private:
     void startLongRun(); // ADAM names, Standard alphabet
     QString adamNamesProblem(std::int64_t count) const; // empty when the list is right
     int workers() const { return int(form->findChildren<GenerationWorker*>().size()); }
-
 };
 
 void tst_BadTiming::init()
@@ -88,7 +87,7 @@ QString tst_BadTiming::adamNamesProblem(std::int64_t count) const
         const auto& table = LetterTable(abStandard, letterClass);
         return std::find(table.begin(), table.end(), std::string(1, c)) != table.end();
     };
-    for (std::int64_t i : {std::int64_t{0}, std::int64_t{1}, count / 2, count - 1}) {
+    for (std::int64_t i : { std::int64_t { 0 }, std::int64_t { 1 }, count / 2, count - 1 }) {
         const std::string name(memo->names()->line(i));
         if (name.size() != 4 || !isLetter(name[0], lcVowel) || !isLetter(name[1], lcConsonant)
             || !isLetter(name[2], lcVowel) || !isLetter(name[3], lcConsonant))
@@ -160,7 +159,7 @@ void tst_BadTiming::changesLeaveTheRunAlone()
     QVERIFY(finished.wait(kRunWaitMs));
     QCOMPARE(form->lastJob().alphabet, nextIllyrian ? abIllyrian : abStandard);
     QCOMPARE(ClassText(form->lastJob()), nextClasses);
-    QCOMPARE(control<NameListView>("Memo1")->names()->lineCount(), std::int64_t{nextCount});
+    QCOMPARE(control<NameListView>("Memo1")->names()->lineCount(), std::int64_t { nextCount });
 }
 
 void tst_BadTiming::noSecondRunWhileOneGoesOn()

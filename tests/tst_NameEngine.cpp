@@ -65,12 +65,30 @@ TEST(ClassifyLetter, Table)
         std::string text;
         TLetterClass expected;
     } cases[] = {
-        {"a", lcVowel},      {"A", lcVowel},      {"y", lcVowel},       {"I", lcVowel},
-        {"\xCB", lcVowel},   {"\xEB", lcVowel},   {"b", lcConsonant},   {"x", lcConsonant},
-        {"DH", lcConsonant}, {"zh", lcConsonant}, {"Gj", lcConsonant},  {"lL", lcConsonant},
-        {"w", lcNone},       {"W", lcNone},       {"\xE7", lcNone},     {"1", lcNone},
-        {"", lcNone},        {"dz", lcNone},      {"ab", lcNone},       {"shh", lcNone},
-        {"\xC4", lcNone},    {std::string(1, '\0'), lcNone}, {"hd", lcNone}, {" a", lcNone},
+        { "a", lcVowel },
+        { "A", lcVowel },
+        { "y", lcVowel },
+        { "I", lcVowel },
+        { "\xCB", lcVowel },
+        { "\xEB", lcVowel },
+        { "b", lcConsonant },
+        { "x", lcConsonant },
+        { "DH", lcConsonant },
+        { "zh", lcConsonant },
+        { "Gj", lcConsonant },
+        { "lL", lcConsonant },
+        { "w", lcNone },
+        { "W", lcNone },
+        { "\xE7", lcNone },
+        { "1", lcNone },
+        { "", lcNone },
+        { "dz", lcNone },
+        { "ab", lcNone },
+        { "shh", lcNone },
+        { "\xC4", lcNone },
+        { std::string(1, '\0'), lcNone },
+        { "hd", lcNone },
+        { " a", lcNone },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClassifyLetter(c.text), c.expected) << "text \"" << c.text << '"';
@@ -81,7 +99,7 @@ TEST(ClassifyLetter, CapitalIIsAVowelUnderATurkishLocale)
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
     bool turkish = false;
-    for (const char* name : {"tr_TR.UTF-8", "tr_TR.ISO-8859-9", "tr_TR"})
+    for (const char* name : { "tr_TR.UTF-8", "tr_TR.ISO-8859-9", "tr_TR" })
         if (std::setlocale(LC_ALL, name)) {
             turkish = true;
             break;
@@ -112,8 +130,8 @@ TEST(LetterTables, SizesAndSlotTexts)
 // Every letter of every table classifies as its own class, whatever the case.
 TEST(LetterTables, AgreeWithTheClassifier)
 {
-    for (TAlphabet alphabet : {abStandard, abIllyrian})
-        for (TLetterClass c : {lcVowel, lcConsonant})
+    for (TAlphabet alphabet : { abStandard, abIllyrian })
+        for (TLetterClass c : { lcVowel, lcConsonant })
             for (const auto& letter : LetterTable(alphabet, c)) {
                 if (letter == "W")
                     continue; // the classifier never knew w
@@ -130,25 +148,25 @@ TEST(ArrangeFromModel, Models)
         TAlphabet alphabet;
         std::string classes; // V, C or - for every slot reached
     } cases[] = {
-        {"ADAM", abStandard, "VCVC---------"},
-        {"adam", abIllyrian, "VCVC---------"},
-        {"SHPEND", abStandard, "CCCVCC-------"},
-        {"SHPEND", abIllyrian, "CCVCC--------"},
-        {"DHJETA", abIllyrian, "CCVCV--------"},
-        {"DHORA", abStandard, "CCVCV--------"},
-        {"DHORA", abIllyrian, "CVCV---------"},
-        {"LLAZAR", abIllyrian, "CVCVC--------"},
-        {"EDWARD", abStandard, "VC-VCC-------"},
-        {"\xCBRA", abStandard, "VCV----------"},
-        {"\xCBRA", abIllyrian, "VCV----------"},
-        {"ABCDEFGHIJKLM", abStandard, "VCCCVCCCVCCCC"},
-        {"SHSHSHSHSHSHSH", abIllyrian, "CCCCCCC-----"},
-        {"SHSHSHSHSHSHSHSHSHSH", abIllyrian, "CCCCCCCCCC"},
-        {"SHSHSHSHSHSHSH", abStandard, "CCCCCCCCCCCCC"},
-        {"AEIOUBCDFGHJKLMNPQRSTVWXZ", abStandard, "VVVVVCCCCCCCC"},
+        { "ADAM", abStandard, "VCVC---------" },
+        { "adam", abIllyrian, "VCVC---------" },
+        { "SHPEND", abStandard, "CCCVCC-------" },
+        { "SHPEND", abIllyrian, "CCVCC--------" },
+        { "DHJETA", abIllyrian, "CCVCV--------" },
+        { "DHORA", abStandard, "CCVCV--------" },
+        { "DHORA", abIllyrian, "CVCV---------" },
+        { "LLAZAR", abIllyrian, "CVCVC--------" },
+        { "EDWARD", abStandard, "VC-VCC-------" },
+        { "\xCBRA", abStandard, "VCV----------" },
+        { "\xCBRA", abIllyrian, "VCV----------" },
+        { "ABCDEFGHIJKLM", abStandard, "VCCCVCCCVCCCC" },
+        { "SHSHSHSHSHSHSH", abIllyrian, "CCCCCCC-----" },
+        { "SHSHSHSHSHSHSHSHSHSH", abIllyrian, "CCCCCCCCCC" },
+        { "SHSHSHSHSHSHSH", abStandard, "CCCCCCCCCCCCC" },
+        { "AEIOUBCDFGHJKLMNPQRSTVWXZ", abStandard, "VVVVVCCCCCCCC" },
         // a digraph starting at the 19th character takes the 20th as its second letter
-        {"AAAAAAAAAAAAAAAAAASH", abIllyrian, "VVVVVVVVVVVVV"},
-        {"A1 b", abStandard, "V--C---------"},
+        { "AAAAAAAAAAAAAAAAAASH", abIllyrian, "VVVVVVVVVVVVV" },
+        { "A1 b", abStandard, "V--C---------" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClassesAsText(ArrangeFromModel(c.model, c.alphabet)), c.classes)
@@ -162,27 +180,27 @@ TEST(ArrangeFromModel, ReadsNothingPastTheModel)
     EXPECT_EQ(ClassesAsText(ArrangeFromModel(std::string_view(buffer).substr(0, 4), abIllyrian)), "VCVC---------");
     EXPECT_EQ(ClassesAsText(ArrangeFromModel(std::string_view(buffer.data(), 1), abIllyrian)), "V------------");
     const std::string digraphAtEnd = "ASX";
-    EXPECT_EQ(ClassesAsText(ArrangeFromModel(std::string_view(digraphAtEnd).substr(0, 2), abIllyrian)),
-              "VC-----------");
+    EXPECT_EQ(
+        ClassesAsText(ArrangeFromModel(std::string_view(digraphAtEnd).substr(0, 2), abIllyrian)), "VC-----------");
 }
 
 TEST(ArrangeFromModel, AnyBytesOfAnyLength)
 {
     std::mt19937_64 random(7);
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{19}, std::size_t{20},
-                             std::size_t{21}, std::size_t{1000}, std::size_t{1} << 20}) {
+    for (std::size_t size : { std::size_t { 0 }, std::size_t { 1 }, std::size_t { 2 }, std::size_t { 19 },
+             std::size_t { 20 }, std::size_t { 21 }, std::size_t { 1000 }, std::size_t { 1 } << 20 }) {
         std::vector<char> bytes(size);
         for (char& b : bytes)
             b = static_cast<char>(random());
-        for (TAlphabet alphabet : {abStandard, abIllyrian}) {
+        for (TAlphabet alphabet : { abStandard, abIllyrian }) {
             const auto result = ArrangeFromModel(std::string_view(bytes.data(), bytes.size()), alphabet);
             EXPECT_GE(result.reached, 7) << size; // at most 19 units, at most six digraphs past 13
             EXPECT_LE(result.reached, kSlotCount);
             for (int k = 0; k < result.reached; ++k)
                 EXPECT_TRUE(result.classes[k] >= lcNone && result.classes[k] <= lcConsonant);
             for (std::size_t i = 0; i + 1 < std::min<std::size_t>(size, 3); ++i)
-                EXPECT_EQ(ClassifyLetter(std::string_view(bytes.data() + i, 1)),
-                          ClassifyLetter(std::string(1, bytes[i])));
+                EXPECT_EQ(
+                    ClassifyLetter(std::string_view(bytes.data() + i, 1)), ClassifyLetter(std::string(1, bytes[i])));
         }
     }
 }
@@ -197,20 +215,25 @@ TEST(NormalizeSlots, Patterns)
         TSlotValues normalized;
         int length;
     } cases[] = {
-        {"cut at the first empty slot", {V, C, E, V, C, E, E, E, E, E, E, E, E}, {V, C, E, E, E, E, E, E, E, E, E, E, E}, 2},
-        {"no selection neither cuts nor counts", {V, U, C, U, U, U, U, U, U, U, U, U, U}, {V, U, C, U, U, U, U, U, U, U, U, U, U}, 3},
-        {"one vowel is too short", {V, E, E, E, E, E, E, E, E, E, E, E, E}, {V, E, E, E, E, E, E, E, E, E, E, E, E}, 1},
-        {"all thirteen", {C, V, C, V, C, V, C, V, C, V, C, V, C}, {C, V, C, V, C, V, C, V, C, V, C, V, C}, 13},
-        {"nothing selected", {U, U, U, U, U, U, U, U, U, U, U, U, U}, {U, U, U, U, U, U, U, U, U, U, U, U, U}, 0},
-        {"empty first slot", {E, V, C, V, C, V, C, V, C, V, C, V, C}, {E, E, E, E, E, E, E, E, E, E, E, E, E}, 0},
-        {"no selection after the cut is emptied", {V, C, E, U, C, U, U, U, U, U, U, U, U}, {V, C, E, E, E, E, E, E, E, E, E, E, E}, 2},
+        { "cut at the first empty slot", { V, C, E, V, C, E, E, E, E, E, E, E, E },
+            { V, C, E, E, E, E, E, E, E, E, E, E, E }, 2 },
+        { "no selection neither cuts nor counts", { V, U, C, U, U, U, U, U, U, U, U, U, U },
+            { V, U, C, U, U, U, U, U, U, U, U, U, U }, 3 },
+        { "one vowel is too short", { V, E, E, E, E, E, E, E, E, E, E, E, E },
+            { V, E, E, E, E, E, E, E, E, E, E, E, E }, 1 },
+        { "all thirteen", { C, V, C, V, C, V, C, V, C, V, C, V, C }, { C, V, C, V, C, V, C, V, C, V, C, V, C }, 13 },
+        { "nothing selected", { U, U, U, U, U, U, U, U, U, U, U, U, U }, { U, U, U, U, U, U, U, U, U, U, U, U, U }, 0 },
+        { "empty first slot", { E, V, C, V, C, V, C, V, C, V, C, V, C }, { E, E, E, E, E, E, E, E, E, E, E, E, E }, 0 },
+        { "no selection after the cut is emptied", { V, C, E, U, C, U, U, U, U, U, U, U, U },
+            { V, C, E, E, E, E, E, E, E, E, E, E, E }, 2 },
     };
     for (const auto& c : cases) {
         const TSlotPattern pattern = NormalizeSlots(c.slots);
         EXPECT_EQ(pattern.values, c.normalized) << c.name;
         EXPECT_EQ(pattern.length, c.length) << c.name;
         for (int k = 0; k < pattern.length; ++k)
-            EXPECT_EQ(pattern.classes[k], c.normalized[k] > 0 ? c.normalized[k] : lcNone) << c.name << " position " << k + 1;
+            EXPECT_EQ(pattern.classes[k], c.normalized[k] > 0 ? c.normalized[k] : lcNone)
+                << c.name << " position " << k + 1;
     }
 }
 
@@ -223,7 +246,7 @@ protected:
 
 TEST_F(GenerateNamesTest, IllyrianConsonantVowelConsonant)
 {
-    const std::string text = GenerateNames(Job(abIllyrian, {lcConsonant, lcVowel, lcConsonant}, 9));
+    const std::string text = GenerateNames(Job(abIllyrian, { lcConsonant, lcVowel, lcConsonant }, 9));
     const auto lines = SplitLines(text);
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
@@ -247,10 +270,10 @@ TEST_F(GenerateNamesTest, LineFormatAndLengths)
         TAlphabet alphabet;
         std::vector<TLetterClass> classes;
     } cases[] = {
-        {abStandard, {lcVowel, lcConsonant, lcVowel, lcConsonant}},
-        {abStandard, std::vector<TLetterClass>(13, lcConsonant)},
-        {abIllyrian, std::vector<TLetterClass>(13, lcConsonant)},
-        {abIllyrian, {lcConsonant, lcVowel, lcConsonant, lcVowel, lcConsonant, lcVowel, lcConsonant}},
+        { abStandard, { lcVowel, lcConsonant, lcVowel, lcConsonant } },
+        { abStandard, std::vector<TLetterClass>(13, lcConsonant) },
+        { abIllyrian, std::vector<TLetterClass>(13, lcConsonant) },
+        { abIllyrian, { lcConsonant, lcVowel, lcConsonant, lcVowel, lcConsonant, lcVowel, lcConsonant } },
     };
     for (const auto& c : cases) {
         const auto job = Job(c.alphabet, c.classes, 500);
@@ -280,7 +303,7 @@ TEST_F(GenerateNamesTest, LineFormatAndLengths)
 
 TEST_F(GenerateNamesTest, PositionWithoutAClassAddsNoLetter)
 {
-    const TSlotPattern pattern = NormalizeSlots({V, U, C, U, U, U, U, U, U, U, U, U, U});
+    const TSlotPattern pattern = NormalizeSlots({ V, U, C, U, U, U, U, U, U, U, U, U, U });
     TGenerationJob job;
     job.alphabet = abStandard;
     job.classes = pattern.classes;
@@ -295,7 +318,7 @@ TEST_F(GenerateNamesTest, PositionWithoutAClassAddsNoLetter)
 
 TEST_F(GenerateNamesTest, SeedRepeatsAndRunsContinueTheSequence)
 {
-    const auto job = Job(abStandard, {lcConsonant, lcVowel, lcConsonant, lcVowel}, 50);
+    const auto job = Job(abStandard, { lcConsonant, lcVowel, lcConsonant, lcVowel }, 50);
     SeedRandom(99);
     const std::string first = GenerateNames(job);
     const std::string second = GenerateNames(job);
@@ -306,7 +329,7 @@ TEST_F(GenerateNamesTest, SeedRepeatsAndRunsContinueTheSequence)
 
 TEST_F(GenerateNamesTest, ProgressReportsEveryIndexAndCanStop)
 {
-    const auto job = Job(abStandard, {lcVowel, lcConsonant}, 1000);
+    const auto job = Job(abStandard, { lcVowel, lcConsonant }, 1000);
     std::int64_t expected = 0;
     bool inOrder = true;
     auto everyIndex = [&](std::int64_t n) {
@@ -325,11 +348,12 @@ TEST_F(GenerateNamesTest, ProgressReportsEveryIndexAndCanStop)
 
 TEST_F(GenerateNamesTest, EmptyJobsAndAbsurdCounts)
 {
-    EXPECT_EQ(GenerateNames(Job(abStandard, {lcVowel, lcConsonant}, 0)), "");
-    EXPECT_EQ(GenerateNames(Job(abStandard, {lcVowel, lcConsonant}, -5)), "");
-    EXPECT_EQ(SplitLines(GenerateNames(Job(abStandard, {}, 3))), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(GenerateNames(Job(abStandard, { lcVowel, lcConsonant }, 0)), "");
+    EXPECT_EQ(GenerateNames(Job(abStandard, { lcVowel, lcConsonant }, -5)), "");
+    EXPECT_EQ(SplitLines(GenerateNames(Job(abStandard, {}, 3))), (std::vector<std::string> { "", "", "" }));
     EXPECT_EQ(MaxTextBytes(Job(abStandard, std::vector<TLetterClass>(13, lcVowel), 2147483647)), 2147483647ull * 15);
-    EXPECT_EQ(MaxTextBytes(Job(abIllyrian, std::vector<TLetterClass>(13, lcConsonant), 2147483647)), 2147483647ull * 28);
+    EXPECT_EQ(
+        MaxTextBytes(Job(abIllyrian, std::vector<TLetterClass>(13, lcConsonant), 2147483647)), 2147483647ull * 28);
     EXPECT_EQ(MaxTextBytes(Job(abIllyrian, std::vector<TLetterClass>(13, lcConsonant), INT64_MAX)), UINT64_MAX);
     EXPECT_THROW(GenerateNames(Job(abIllyrian, std::vector<TLetterClass>(13, lcConsonant), INT64_MAX)), std::bad_alloc);
 }
@@ -339,11 +363,11 @@ TEST_F(GenerateNamesTest, EmptyJobsAndAbsurdCounts)
 TEST_F(GenerateNamesTest, EveryLetterIsDrawnUniformly)
 {
     constexpr std::int64_t kDraws = 260000;
-    for (TAlphabet alphabet : {abStandard, abIllyrian})
-        for (TLetterClass c : {lcVowel, lcConsonant}) {
+    for (TAlphabet alphabet : { abStandard, abIllyrian })
+        for (TLetterClass c : { lcVowel, lcConsonant }) {
             const auto& table = LetterTable(alphabet, c);
             std::map<std::string, std::int64_t> seen;
-            for (const auto& line : SplitLines(GenerateNames(Job(alphabet, {c}, kDraws))))
+            for (const auto& line : SplitLines(GenerateNames(Job(alphabet, { c }, kDraws))))
                 ++seen[line];
             ASSERT_EQ(seen.size(), table.size()) << "alphabet " << alphabet << " class " << c;
             const double expected = static_cast<double>(kDraws) / static_cast<double>(table.size());
@@ -359,13 +383,13 @@ TEST_F(GenerateNamesTest, EveryLetterIsDrawnUniformly)
 TEST_F(GenerateNamesTest, RunsSplitAnyWayGiveTheSameSequence)
 {
     const auto job = [](std::int64_t count) {
-        return Job(abIllyrian, {lcConsonant, lcVowel, lcConsonant, lcVowel, lcConsonant}, count);
+        return Job(abIllyrian, { lcConsonant, lcVowel, lcConsonant, lcVowel, lcConsonant }, count);
     };
     SeedRandom(5);
     const std::string whole = GenerateNames(job(1000));
     SeedRandom(5);
     std::string pieces;
-    for (std::int64_t count : {1, 2, 333, 7, 657})
+    for (std::int64_t count : { 1, 2, 333, 7, 657 })
         pieces += GenerateNames(job(count));
     EXPECT_EQ(pieces, whole);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the created names, through the window and a save dialog that answers from a list.
 #include "CodePage.h"
-#include "Faqja0.h"
 #include "FakePlatform.h"
+#include "Faqja0.h"
 #include "KorvanelApplication.h"
 #include "NameListView.h"
 
@@ -115,11 +115,16 @@ void tst_SaveNames::writesTheNames_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("written");
     QTest::addColumn<bool>("illyrian");
-    QTest::newRow("ending added") << "names" << "names.txt" << false;
-    QTest::newRow("ending kept") << "names.txt" << "names.txt" << false;
-    QTest::newRow("capital ending kept") << "NAMES.TXT" << "NAMES.TXT" << false;
-    QTest::newRow("other ending kept, .txt added") << "names.csv" << "names.csv.txt" << false;
-    QTest::newRow("Illyrian letters in UTF-8") << "emrat" << "emrat.txt" << true;
+    QTest::newRow("ending added") << "names"
+                                  << "names.txt" << false;
+    QTest::newRow("ending kept") << "names.txt"
+                                 << "names.txt" << false;
+    QTest::newRow("capital ending kept") << "NAMES.TXT"
+                                         << "NAMES.TXT" << false;
+    QTest::newRow("other ending kept, .txt added") << "names.csv"
+                                                   << "names.csv.txt" << false;
+    QTest::newRow("Illyrian letters in UTF-8") << "emrat"
+                                               << "emrat.txt" << true;
 }
 
 void tst_SaveNames::writesTheNames()
@@ -132,8 +137,8 @@ void tst_SaveNames::writesTheNames()
     platform->answers << path(answer);
     form->MajmenEmnat1Click();
 
-    QCOMPARE(platform->dialogFolders, QStringList{platform->documents});
-    QCOMPARE(platform->dialogFilters, QStringList{QStringLiteral("*.txt | *.txt")});
+    QCOMPARE(platform->dialogFolders, QStringList { platform->documents });
+    QCOMPARE(platform->dialogFilters, QStringList { QStringLiteral("*.txt | *.txt") });
     const QByteArray bytes = read(path(written));
     QCOMPARE(bytes, expectedFile());
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
@@ -144,7 +149,7 @@ void tst_SaveNames::writesTheNames()
     } else {
         QCOMPARE(bytes.size(), 3 + 2000 * 7 + 2 * 2000);
     }
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList { written });
 }
 
 void tst_SaveNames::refusesExistingFiles_data()
@@ -153,12 +158,13 @@ void tst_SaveNames::refusesExistingFiles_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("message");
-    QTest::newRow("with the ending added, English") << "names.txt" << "names" << int(ilEnglish)
-                                                    << "File name exists!            ";
-    QTest::newRow("as chosen, French") << "names" << "names" << int(ilFrench)
-                                       << "Le nom du fichier existe!            ";
-    QTest::newRow("as chosen with its ending, Albanian") << "names.txt" << "names.txt" << int(ilIllyrian)
-                                                         << "Egziston nje skedar me t'njejtin Emen!";
+    QTest::newRow("with the ending added, English") << "names.txt"
+                                                    << "names" << int(ilEnglish) << "File name exists!            ";
+    QTest::newRow("as chosen, French") << "names"
+                                       << "names" << int(ilFrench) << "Le nom du fichier existe!            ";
+    QTest::newRow("as chosen with its ending, Albanian")
+        << "names.txt"
+        << "names.txt" << int(ilIllyrian) << "Egziston nje skedar me t'njejtin Emen!";
 }
 
 void tst_SaveNames::refusesExistingFiles()
@@ -175,10 +181,10 @@ void tst_SaveNames::refusesExistingFiles()
     platform->answers << folder + u'/' + answer; // then Cancel
 
     form->MajmenEmnat1Click();
-    QCOMPARE(platform->messages, (QList<QPair<QString, QString>>{{QStringLiteral("Error"), message}}));
-    QCOMPARE(platform->dialogFolders, (QStringList{platform->documents, folder})); // reopened there
+    QCOMPARE(platform->messages, (QList<QPair<QString, QString>> { { QStringLiteral("Error"), message } }));
+    QCOMPARE(platform->dialogFolders, (QStringList { platform->documents, folder })); // reopened there
     QCOMPARE(read(folder + u'/' + existing), QByteArray("keep me"));
-    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{existing});
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { existing });
 }
 
 void tst_SaveNames::remembersTheFolder()
@@ -190,7 +196,7 @@ void tst_SaveNames::remembersTheFolder()
     form->MajmenEmnat1Click();
     form->MajmenEmnat1Click();
     form->MajmenEmnat1Click(); // cancelled
-    QCOMPARE(platform->dialogFolders, (QStringList{platform->documents, first, dir->path()}));
+    QCOMPARE(platform->dialogFolders, (QStringList { platform->documents, first, dir->path() }));
     QCOMPARE(platform->documentsLookups, 3);
 
     // A new start of the program forgets it.
@@ -199,7 +205,7 @@ void tst_SaveNames::remembersTheFolder()
     createNames(QStringLiteral("ADAM"), false, 9);
     platform->dialogFolders.clear();
     form->MajmenEmnat1Click();
-    QCOMPARE(platform->dialogFolders, QStringList{platform->documents});
+    QCOMPARE(platform->dialogFolders, QStringList { platform->documents });
 }
 
 void tst_SaveNames::cannotCreate()
@@ -210,11 +216,11 @@ void tst_SaveNames::cannotCreate()
     platform->answers << below << path(QStringLiteral("later"));
     saveThroughTheMenu();
     QCOMPARE(platform->exceptions.size(), 1);
-    QCOMPARE(platform->exceptions[0].second,
-             QStringLiteral("Cannot create file \"%1.txt\". Not a directory.").arg(below));
+    QCOMPARE(
+        platform->exceptions[0].second, QStringLiteral("Cannot create file \"%1.txt\". Not a directory.").arg(below));
     // The folder is not remembered: the next dialog opens in the documents folder again.
     form->MajmenEmnat1Click();
-    QCOMPARE(platform->dialogFolders, (QStringList{platform->documents, platform->documents}));
+    QCOMPARE(platform->dialogFolders, (QStringList { platform->documents, platform->documents }));
     QCOMPARE(read(path(QStringLiteral("later.txt"))), expectedFile());
 }
 
@@ -222,7 +228,7 @@ void tst_SaveNames::writeFails()
 {
     createNames(QStringLiteral("ADAM"), false, 9999);
     platform->answers << path(QStringLiteral("big"));
-    rlimit saved{};
+    rlimit saved {};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
@@ -254,7 +260,7 @@ void tst_SaveNames::fileAppearsAfterTheTest()
     QCOMPARE(read(target), QByteArray("someone else's"));
     QCOMPARE(platform->messages.size(), 1);
     QCOMPARE(platform->messages[0].second, QStringLiteral("File name exists!            "));
-    QCOMPARE(platform->dialogFolders, (QStringList{platform->documents, dir->path()}));
+    QCOMPARE(platform->dialogFolders, (QStringList { platform->documents, dir->path() }));
 }
 
 void tst_SaveNames::documentsFolderIsMade()

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main and About windows, driven through their controls.
 #include "Faqja0.h"
-#include "WindowFixture.h"
 #include "Izoti.h"
 #include "KorvanelApplication.h"
 #include "NameListView.h"
+#include "WindowFixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -61,7 +61,6 @@ private:
     QString slotClasses() const; // "VCVC---------" as the lists show, "?" for no selection
     QStringList listedNames() const;
     bool create(); // clicks Create and waits for the run's end; false when no run started
-
 };
 
 QString tst_TForm1::slotClasses() const
@@ -129,13 +128,18 @@ void tst_TForm1::firstShow()
 
 void tst_TForm1::tabOrder()
 {
-    QStringList expected{"Edit1"};
+    QStringList expected { "Edit1" };
     for (int k = 1; k <= kSlotCount; ++k)
         expected << QStringLiteral("ComboBox%1").arg(k);
-    expected << "Button1" << "Edit2" << "Button2" << "Memo1" << "RadioButton2" << "Edit1";
+    expected << "Button1"
+             << "Edit2"
+             << "Button2"
+             << "Memo1"
+             << "RadioButton2"
+             << "Edit1";
     QTest::mouseClick(control<QRadioButton>("RadioButton2"), Qt::LeftButton); // only the checked one takes focus
     control<QWidget>("Edit1")->setFocus();
-    QStringList visited{QApplication::focusWidget()->objectName()};
+    QStringList visited { QApplication::focusWidget()->objectName() };
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
@@ -165,8 +169,9 @@ void tst_TForm1::alphabet()
     QTest::mouseClick(control<QRadioButton>(illyrian ? "RadioButton2" : "RadioButton1"), Qt::LeftButton);
     QCOMPARE(slotClasses(), classes);
     QCOMPARE(slotList(7)->itemText(1), illyrian ? QStringLiteral("A E Ë I O U Y") : QStringLiteral("A E I O U Y"));
-    QCOMPARE(slotList(7)->itemText(2), illyrian ? QStringLiteral("B C D DH F G GJ H J K L LL M N P Q R RR S SH T TH V X Z ZH")
-                                                : QStringLiteral("B C D F G H J K L M N P Q R S T V W X Z"));
+    QCOMPARE(slotList(7)->itemText(2),
+        illyrian ? QStringLiteral("B C D DH F G GJ H J K L LL M N P Q R RR S SH T TH V X Z ZH")
+                 : QStringLiteral("B C D F G H J K L M N P Q R S T V W X Z"));
 }
 
 void tst_TForm1::handPickedSlot()
@@ -191,12 +196,18 @@ void tst_TForm1::arrange_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("classes");
-    QTest::newRow("EDWARD") << "EDWARD" << "VC-VCC-------";
-    QTest::newRow("thirteen letters") << "ABCDEFGHIJKLM" << "VCCCVCCCVCCCC";
-    QTest::newRow("Ë is a vowel") << "ËRA" << "VCV----------";
-    QTest::newRow("letters outside the code page") << "AЖBЖ" << "V-C----------";
-    QTest::newRow("emoji take two units") << "A😀B" << "V--C---------";
-    QTest::newRow("empty model leaves the slots") << "" << "VCVC---------";
+    QTest::newRow("EDWARD") << "EDWARD"
+                            << "VC-VCC-------";
+    QTest::newRow("thirteen letters") << "ABCDEFGHIJKLM"
+                                      << "VCCCVCCCVCCCC";
+    QTest::newRow("Ë is a vowel") << "ËRA"
+                                  << "VCV----------";
+    QTest::newRow("letters outside the code page") << "AЖBЖ"
+                                                   << "V-C----------";
+    QTest::newRow("emoji take two units") << "A😀B"
+                                          << "V--C---------";
+    QTest::newRow("empty model leaves the slots") << ""
+                                                  << "VCVC---------";
 }
 
 void tst_TForm1::arrange()
@@ -214,14 +225,22 @@ void tst_TForm1::modelKeys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
-    QTest::newRow("letter") << "ADA" << int(Qt::Key_M) << "M" << "ADAM";
-    QTest::newRow("lower-case letter") << "ADA" << int(Qt::Key_M) << "m" << "ADAm";
-    QTest::newRow("digit refused") << "ADA" << int(Qt::Key_1) << "1" << "ADA";
-    QTest::newRow("space refused") << "ADA" << int(Qt::Key_Space) << " " << "ADA";
-    QTest::newRow("Ë refused") << "ADA" << int(Qt::Key_Ediaeresis) << "Ë" << "ADA";
-    QTest::newRow("14th letter refused") << "ABCDEFGHIJKLM" << int(Qt::Key_N) << "N" << "ABCDEFGHIJKLM";
-    QTest::newRow("backspace at 13") << "ABCDEFGHIJKLM" << int(Qt::Key_Backspace) << "\b" << "ABCDEFGHIJKL";
-    QTest::newRow("Delete still works") << "ADAM" << int(Qt::Key_Delete) << "" << "ADAM";
+    QTest::newRow("letter") << "ADA" << int(Qt::Key_M) << "M"
+                            << "ADAM";
+    QTest::newRow("lower-case letter") << "ADA" << int(Qt::Key_M) << "m"
+                                       << "ADAm";
+    QTest::newRow("digit refused") << "ADA" << int(Qt::Key_1) << "1"
+                                   << "ADA";
+    QTest::newRow("space refused") << "ADA" << int(Qt::Key_Space) << " "
+                                   << "ADA";
+    QTest::newRow("Ë refused") << "ADA" << int(Qt::Key_Ediaeresis) << "Ë"
+                               << "ADA";
+    QTest::newRow("14th letter refused") << "ABCDEFGHIJKLM" << int(Qt::Key_N) << "N"
+                                         << "ABCDEFGHIJKLM";
+    QTest::newRow("backspace at 13") << "ABCDEFGHIJKLM" << int(Qt::Key_Backspace) << "\b"
+                                     << "ABCDEFGHIJKL";
+    QTest::newRow("Delete still works") << "ADAM" << int(Qt::Key_Delete) << ""
+                                        << "ADAM";
 }
 
 void tst_TForm1::modelKeys()
@@ -246,12 +265,18 @@ void tst_TForm1::countKeys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
-    QTest::newRow("fifth digit") << "9999" << false << int(Qt::Key_9) << "9" << "99999";
-    QTest::newRow("sixth digit refused") << "99999" << false << int(Qt::Key_9) << "9" << "99999";
-    QTest::newRow("sixth digit over a full selection") << "99999" << true << int(Qt::Key_7) << "7" << "7";
-    QTest::newRow("backspace at five") << "99999" << false << int(Qt::Key_Backspace) << "\b" << "9999";
-    QTest::newRow("letter refused") << "12" << false << int(Qt::Key_A) << "a" << "12";
-    QTest::newRow("minus refused") << "12" << false << int(Qt::Key_Minus) << "-" << "12";
+    QTest::newRow("fifth digit") << "9999" << false << int(Qt::Key_9) << "9"
+                                 << "99999";
+    QTest::newRow("sixth digit refused") << "99999" << false << int(Qt::Key_9) << "9"
+                                         << "99999";
+    QTest::newRow("sixth digit over a full selection") << "99999" << true << int(Qt::Key_7) << "7"
+                                                       << "7";
+    QTest::newRow("backspace at five") << "99999" << false << int(Qt::Key_Backspace) << "\b"
+                                       << "9999";
+    QTest::newRow("letter refused") << "12" << false << int(Qt::Key_A) << "a"
+                                    << "12";
+    QTest::newRow("minus refused") << "12" << false << int(Qt::Key_Minus) << "-"
+                                   << "12";
 }
 
 void tst_TForm1::countKeys()
@@ -355,7 +380,7 @@ void tst_TForm1::createEndToEnd()
 void tst_TForm1::createRaisesTheCountToNine()
 {
     auto* count = control<QLineEdit>("Edit2");
-    for (const char* low : {"3", "0", "-5"}) {
+    for (const char* low : { "3", "0", "-5" }) {
         count->setText(QString::fromLatin1(low));
         QVERIFY(create());
         QCOMPARE(count->text(), QStringLiteral("9"));
@@ -367,9 +392,12 @@ void tst_TForm1::createNeedsTwoLetters_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("classes");
-    QTest::newRow("one letter") << "A" << "V------------";
-    QTest::newRow("no letter") << "123" << "-------------";
-    QTest::newRow("w first") << "WADE" << "-------------";
+    QTest::newRow("one letter") << "A"
+                                << "V------------";
+    QTest::newRow("no letter") << "123"
+                               << "-------------";
+    QTest::newRow("w first") << "WADE"
+                             << "-------------";
 }
 
 void tst_TForm1::createNeedsTwoLetters()
@@ -427,25 +455,24 @@ void tst_TForm1::languages_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("Illyrian") << int(ilIllyrian)
-                              << QStringList{"Maj Men Emnat...", "Per Korvanel", "Emni Model", "Ranisi..",
-                                             "Vetit e Emnit", "Emnat e Marum", "Korvanel..", "Sa Emna don mi maru",
-                                             "Egziston nje skedar me t'njejtin Emen!"};
+                              << QStringList { "Maj Men Emnat...", "Per Korvanel", "Emni Model", "Ranisi..",
+                                     "Vetit e Emnit", "Emnat e Marum", "Korvanel..", "Sa Emna don mi maru",
+                                     "Egziston nje skedar me t'njejtin Emen!" };
     QTest::newRow("English") << int(ilEnglish)
-                             << QStringList{"Save Names As..", "About Korvanel", "Model Name", "Arrange..",
-                                            "Name Options", "Created Names", "Create Names..",
-                                            "How much of Names you want tu create", "File name exists!            "};
+                             << QStringList { "Save Names As..", "About Korvanel", "Model Name", "Arrange..",
+                                    "Name Options", "Created Names", "Create Names..",
+                                    "How much of Names you want tu create", "File name exists!            " };
     QTest::newRow("French") << int(ilFrench)
-                            << QStringList{"Enregistrez Noms Sous..", "A propos de Korvanel", "Nom Modèle",
-                                           "Arrangez..", "Options de Nom", "Noms Créés", "Créez des noms..",
-                                           "Combien de Noms vous voulez créez",
-                                           "Le nom du fichier existe!            "};
+                            << QStringList { "Enregistrez Noms Sous..", "A propos de Korvanel", "Nom Modèle",
+                                   "Arrangez..", "Options de Nom", "Noms Créés", "Créez des noms..",
+                                   "Combien de Noms vous voulez créez", "Le nom du fichier existe!            " };
 }
 
 void tst_TForm1::languages()
 {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
-    const char* items[] = {"Shqip1", "English1", "Fran1"};
+    const char* items[] = { "Shqip1", "English1", "Fran1" };
     // Through the Language menu, as the user does.
     form->findChild<QAction*>(QLatin1String(items[language]))->trigger();
     QCOMPARE(form->findChild<QAction*>("MajmenEmnat1")->text(), texts[0]);
@@ -491,8 +518,8 @@ void tst_TForm1::links()
     form->findChild<QAction*>("Tevrant1")->trigger();
     form->PerKorvanel1Click();
     QTest::mouseClick(form->aboutWindow()->findChild<QPushButton*>("Button2"), Qt::LeftButton);
-    QCOMPARE(platform->urls, (QList<QUrl>{QUrl("https://www.korvanel.example"),
-                                          QUrl("https://www.korvanel.example/donate.html")}));
+    QCOMPARE(platform->urls,
+        (QList<QUrl> { QUrl("https://www.korvanel.example"), QUrl("https://www.korvanel.example/donate.html") }));
 }
 
 void tst_TForm1::exceptionBoxWording_data()
@@ -501,13 +528,30 @@ void tst_TForm1::exceptionBoxWording_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
-    QTest::newRow("plain") << "/usr/bin/korvanel" << "korvanel" << "'abc' is not a valid integer value"
+    QTest::newRow("plain") << "/usr/bin/korvanel"
+                           << "korvanel"
+                           << "'abc' is not a valid integer value"
                            << "'abc' is not a valid integer value.";
-    QTest::newRow("ends in a full stop") << "/opt/KORVANEL.bin" << "Korvanel" << "Done." << "Done.";
-    QTest::newRow("ends in !") << "C:/x/Korvanel.exe" << "Korvanel" << "File name exists!" << "File name exists!";
-    QTest::newRow("ends in a slash") << "/a.b/MyProg.x.y" << "Myprog" << "in /tmp/" << "in /tmp/.";
-    QTest::newRow("ends in a quote") << "prog" << "prog" << "file \"x\"" << "file \"x\"";
-    QTest::newRow("empty") << "/bin/Z" << "Z" << "" << "";
+    QTest::newRow("ends in a full stop") << "/opt/KORVANEL.bin"
+                                         << "Korvanel"
+                                         << "Done."
+                                         << "Done.";
+    QTest::newRow("ends in !") << "C:/x/Korvanel.exe"
+                               << "Korvanel"
+                               << "File name exists!"
+                               << "File name exists!";
+    QTest::newRow("ends in a slash") << "/a.b/MyProg.x.y"
+                                     << "Myprog"
+                                     << "in /tmp/"
+                                     << "in /tmp/.";
+    QTest::newRow("ends in a quote") << "prog"
+                                     << "prog"
+                                     << "file \"x\""
+                                     << "file \"x\"";
+    QTest::newRow("empty") << "/bin/Z"
+                           << "Z"
+                           << ""
+                           << "";
 }
 
 void tst_TForm1::exceptionBoxWording()
@@ -522,7 +566,7 @@ void tst_TForm1::exceptionBoxWording()
 
 void tst_TForm1::countNotANumber()
 {
-    for (const char* count : {"abc", "", "1e5", "2147483648"}) {
+    for (const char* count : { "abc", "", "1e5", "2147483648" }) {
         platform->exceptions.clear();
         control<QLineEdit>("Edit2")->setText(QString::fromLatin1(count));
         QVERIFY2(!create(), count);
@@ -544,7 +588,7 @@ void tst_TForm1::hugeCountIsRefused()
     QVERIFY(!create());
     QCOMPARE(platform->exceptions.size(), 1);
     QVERIFY2(platform->exceptions[0].second.startsWith("Not enough memory for 2147483647 names"),
-             qPrintable(platform->exceptions[0].second));
+        qPrintable(platform->exceptions[0].second));
     QVERIFY(control<QPushButton>("Button2")->isEnabled());
 
     control<QLineEdit>("Edit2")->setText(QStringLiteral("100000"));

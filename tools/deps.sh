@@ -10,7 +10,7 @@ packages=(
     xvfb xauth x11-utils imagemagick xdotool python3
     fonts-liberation2 fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
 )
 
 missing=()

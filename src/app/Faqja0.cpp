@@ -31,16 +31,25 @@ constexpr std::uint64_t kMemoryHeadroom = 64ull << 20;
 
 // The captions each language sets, in the order of TLanguageText.
 enum TLanguageText {
-    ltSave, ltAbout, ltModel, ltArrange, ltOptions, ltNames, ltCreate, ltCount, ltFileExists, ltCount_
+    ltSave,
+    ltAbout,
+    ltModel,
+    ltArrange,
+    ltOptions,
+    ltNames,
+    ltCreate,
+    ltCount,
+    ltFileExists,
+    ltCount_
 };
-constexpr std::array<std::array<const char*, ltCount_>, 3> kLanguageTexts{{
-    {"Maj Men Emnat...", "Per Korvanel", "Emni Model", "Ranisi..", "Vetit e Emnit", "Emnat e Marum", "Korvanel..",
-     "Sa Emna don mi maru", "Egziston nje skedar me t'njejtin Emen!"},
-    {"Save Names As..", "About Korvanel", "Model Name", "Arrange..", "Name Options", "Created Names",
-     "Create Names..", "How much of Names you want tu create", "File name exists!            "},
-    {"Enregistrez Noms Sous..", "A propos de Korvanel", "Nom Modèle", "Arrangez..", "Options de Nom", "Noms Créés",
-     "Créez des noms..", "Combien de Noms vous voulez créez", "Le nom du fichier existe!            "},
-}};
+constexpr std::array<std::array<const char*, ltCount_>, 3> kLanguageTexts { {
+    { "Maj Men Emnat...", "Per Korvanel", "Emni Model", "Ranisi..", "Vetit e Emnit", "Emnat e Marum", "Korvanel..",
+        "Sa Emna don mi maru", "Egziston nje skedar me t'njejtin Emen!" },
+    { "Save Names As..", "About Korvanel", "Model Name", "Arrange..", "Name Options", "Created Names", "Create Names..",
+        "How much of Names you want tu create", "File name exists!            " },
+    { "Enregistrez Noms Sous..", "A propos de Korvanel", "Nom Modèle", "Arrangez..", "Options de Nom", "Noms Créés",
+        "Créez des noms..", "Combien de Noms vous voulez créez", "Le nom du fichier existe!            " },
+} };
 
 constexpr char16_t kBackspace = 8;
 
@@ -49,8 +58,12 @@ constexpr char16_t kBackspace = 8;
 std::optional<char16_t> TypedCharacter(const QKeyEvent& key)
 {
     switch (key.key()) {
-    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
-    case Qt::Key_Escape: case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
         return std::nullopt;
     case Qt::Key_Backspace:
         return kBackspace;
@@ -106,7 +119,8 @@ QString SiteDomain(const QUrl& site)
 
 QString Megabytes(std::uint64_t bytes)
 {
-    return QLocale::c().formattedDataSize(static_cast<qint64>(std::min<std::uint64_t>(bytes, std::numeric_limits<qint64>::max())));
+    return QLocale::c().formattedDataSize(
+        static_cast<qint64>(std::min<std::uint64_t>(bytes, std::numeric_limits<qint64>::max())));
 }
 
 } // namespace
@@ -115,8 +129,8 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
 {
     setupUi(this);
-    slotLists_ = {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7,
-                  ComboBox8, ComboBox9, ComboBox10, ComboBox11, ComboBox12, ComboBox13};
+    slotLists_ = { ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9,
+        ComboBox10, ComboBox11, ComboBox12, ComboBox13 };
     ApplyFonts();
     // Fixed client area below the menu: the controls sit at fixed positions.
     setFixedSize(width(), height() + MainMenu1->sizeHint().height());
@@ -163,8 +177,10 @@ void TForm1::ApplyFonts()
 {
     // Tahoma and Courier New are seldom installed on Linux: these families stand in with the
     // same character widths where they can.
-    const QStringList sans{QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
-    const QStringList mono{QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
+    const QStringList sans { QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+        QStringLiteral("DejaVu Sans") };
+    const QStringList mono { QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+        QStringLiteral("DejaVu Sans Mono") };
     auto font = [](const QStringList& families, int pixels) {
         QFont f;
         f.setFamilies(families);
@@ -172,11 +188,11 @@ void TForm1::ApplyFonts()
         return f;
     };
     setFont(font(sans, 11));
-    for (QWidget* w : std::initializer_list<QWidget*>{GroupBox1, GroupBox2, RadioButton1, RadioButton2})
+    for (QWidget* w : std::initializer_list<QWidget*> { GroupBox1, GroupBox2, RadioButton1, RadioButton2 })
         w->setFont(font(sans, 13));
     StaticText14->setFont(font(sans, 15));
-    for (QLabel* label : {StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6, StaticText7,
-                          StaticText8, StaticText9, StaticText10, StaticText11, StaticText12, StaticText13})
+    for (QLabel* label : { StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6, StaticText7,
+             StaticText8, StaticText9, StaticText10, StaticText11, StaticText12, StaticText13 })
         label->setFont(font(sans, 15));
     Memo1->setFont(font(mono, 16));
     FitCaptions();
@@ -189,8 +205,8 @@ void TForm1::ApplyFonts()
 // cut at its fixed size is set a little narrower instead.
 void TForm1::FitCaptions()
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, StaticText14, StaticText15,
-                                                             Button1, Button2}) {
+    for (QWidget* control :
+        std::initializer_list<QWidget*> { RadioButton1, RadioButton2, StaticText14, StaticText15, Button1, Button2 }) {
         QFont font = control->font();
         font.setStretch(QFont::Unstretched);
         control->setFont(font);
@@ -226,8 +242,8 @@ TAlphabet TForm1::CheckedAlphabet() const
 
 void TForm1::FillSlotLists(TAlphabet alphabet)
 {
-    const QStringList entries{QString(), FromCp1252(SlotListText(alphabet, lcVowel)),
-                              FromCp1252(SlotListText(alphabet, lcConsonant))};
+    const QStringList entries { QString(), FromCp1252(SlotListText(alphabet, lcVowel)),
+        FromCp1252(SlotListText(alphabet, lcConsonant)) };
     for (QComboBox* list : slotLists_) {
         list->clear();
         list->addItems(entries);
@@ -273,7 +289,7 @@ void TForm1::Button2Click()
     if (!Edit1->text().isEmpty())
         Button1Click();
 
-    TSlotValues values{};
+    TSlotValues values {};
     for (int k = 0; k < kSlotCount; ++k)
         values[k] = slotLists_[k]->currentIndex();
     const TSlotPattern pattern = NormalizeSlots(values);
@@ -460,7 +476,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
         focused->click();
     } else if (focusWidget() != Memo1 && focusWidget() != Memo1->viewport()) {
-        for (QPushButton* button : {Button1, Button2})
+        for (QPushButton* button : { Button1, Button2 })
             if (button->isEnabled()) {
                 button->click();
                 break;

@@ -70,7 +70,7 @@ private:
     void ApplyFonts();
     void FitCaptions();
 
-    std::array<QComboBox*, korvanel::kSlotCount> slotLists_{};
+    std::array<QComboBox*, korvanel::kSlotCount> slotLists_ {};
     TForm2* Form2 = nullptr;
     korvanel::GenerationWorker* emnathread = nullptr;
     QTimer progressTimer_;
@@ -78,8 +78,8 @@ private:
     bool createHadFocus_ = false;
 
     int patternLength_ = 0; // L of the last Create, until its run ends
-    korvanel::TPositionClasses positionClasses_{};
-    korvanel::TGenerationJob lastJob_{};
+    korvanel::TPositionClasses positionClasses_ {};
+    korvanel::TGenerationJob lastJob_ {};
     QString FileExistsMessage;
     QString LastSaveFolder;
 };

@@ -36,8 +36,8 @@ protected:
 
 private:
     const TGenerationJob job_;
-    std::atomic<std::int64_t> progress_{0};
-    std::atomic<bool> stop_{false};
+    std::atomic<std::int64_t> progress_ { 0 };
+    std::atomic<bool> stop_ { false };
     // The result is handed over under our own lock rather than relying on QThread::wait() alone,
     // so that the hand-over is visible to ThreadSanitizer, which does not see inside Qt.
     mutable std::mutex resultMutex_;

@@ -11,11 +11,11 @@ TForm2::TForm2(QWidget* owner)
 {
     setupUi(this);
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({ QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
     font.setPixelSize(11);
     setFont(font);
     StaticText2->setText(StaticText2->text() + u' ' + QString::fromLatin1(qVersion()));
-    for (QLabel* text : {StaticText1, StaticText2, StaticText3, StaticText4})
+    for (QLabel* text : { StaticText1, StaticText2, StaticText3, StaticText4 })
         text->adjustSize();
     setFixedSize(size());
     if (const QScreen* screen = this->screen())

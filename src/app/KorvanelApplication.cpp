@@ -34,13 +34,13 @@ QString ExceptionBoxText(const QString& message)
 
 void ShowException(const QString& message)
 {
-    Platform::instance().exceptionBox(ExceptionBoxTitle(QCoreApplication::applicationFilePath()),
-                                      ExceptionBoxText(message));
+    Platform::instance().exceptionBox(
+        ExceptionBoxTitle(QCoreApplication::applicationFilePath()), ExceptionBoxText(message));
 }
 
 namespace {
 
-int g_signalPipe[2] = {-1, -1};
+int g_signalPipe[2] = { -1, -1 };
 
 void WakeOnSignal(int)
 {
@@ -61,11 +61,11 @@ void KorvanelApplication::closeOnTerminationSignals(QWidget* window)
         if (window)
             window->close();
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = WakeOnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (int signal : { SIGTERM, SIGINT, SIGHUP })
         sigaction(signal, &action, nullptr);
 }
 

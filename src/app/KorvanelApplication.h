@@ -26,8 +26,7 @@ QString ExceptionBoxText(const QString& message);
 void ShowException(const QString& message);
 
 // Runs a handler and shows what it throws in the exception box; the failed action is abandoned.
-template <class Handler>
-void ReportExceptions(Handler&& handler)
+template <class Handler> void ReportExceptions(Handler&& handler)
 {
     try {
         handler();

@@ -57,8 +57,8 @@ QString Platform::documentsFolder()
 QString Platform::saveFileName(QWidget* parent, const QString& folder, const QString& filter)
 {
     // The window adds the ending and refuses existing files itself.
-    return QFileDialog::getSaveFileName(parent, QString(), folder, QtFilter(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(
+        parent, QString(), folder, QtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 bool Platform::fileExists(const QString& path)
@@ -86,7 +86,7 @@ void Platform::exceptionBox(const QString& title, const QString& text)
 std::uint64_t Platform::availableMemory()
 {
     std::uint64_t available = MemAvailable();
-    rlimit limit{};
+    rlimit limit {};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         available = std::min<std::uint64_t>(available, limit.rlim_cur);
     return available;

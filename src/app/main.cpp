@@ -12,7 +12,8 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     korvanel::KorvanelApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvanel.Korvanel"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvanel"), QIcon(QStringLiteral(":/images/artwork.png"))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("korvanel"), QIcon(QStringLiteral(":/images/artwork.png"))));
     korvanel::ReportExceptions([&app] {
         TForm1 Form1;
         app.closeOnTerminationSignals(&Form1);

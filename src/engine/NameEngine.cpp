@@ -13,13 +13,12 @@ namespace {
 
 constexpr unsigned char kSmallEDiaeresis = 0xEB; // "ë"
 
-const std::vector<std::string> kStandardVowels{"A", "E", "I", "O", "U", "Y"};
-const std::vector<std::string> kStandardConsonants{"B", "C", "D", "F", "G", "H", "J", "K", "L", "M",
-                                                   "N", "P", "Q", "R", "S", "T", "V", "W", "X", "Z"};
-const std::vector<std::string> kIllyrianVowels{"A", "E", "\xCB", "I", "O", "U", "Y"};
-const std::vector<std::string> kIllyrianConsonants{"B", "C",  "D", "DH", "F", "G",  "GJ", "H", "J",
-                                                   "K", "L",  "LL", "M", "N", "P",  "Q",  "R", "RR",
-                                                   "S", "SH", "T",  "TH", "V", "X", "Z",  "ZH"};
+const std::vector<std::string> kStandardVowels { "A", "E", "I", "O", "U", "Y" };
+const std::vector<std::string> kStandardConsonants { "B", "C", "D", "F", "G", "H", "J", "K", "L", "M", "N", "P", "Q",
+    "R", "S", "T", "V", "W", "X", "Z" };
+const std::vector<std::string> kIllyrianVowels { "A", "E", "\xCB", "I", "O", "U", "Y" };
+const std::vector<std::string> kIllyrianConsonants { "B", "C", "D", "DH", "F", "G", "GJ", "H", "J", "K", "L", "LL", "M",
+    "N", "P", "Q", "R", "RR", "S", "SH", "T", "TH", "V", "X", "Z", "ZH" };
 
 std::string JoinWithSpaces(const std::vector<std::string>& letters)
 {
@@ -36,17 +35,25 @@ std::string JoinWithSpaces(const std::vector<std::string>& letters)
 bool IsDigraph(unsigned char first, unsigned char second)
 {
     switch (first) {
-    case 'd': case 's': case 't': case 'z': return second == 'h';
-    case 'g': return second == 'j';
-    case 'l': return second == 'l';
-    case 'r': return second == 'r';
-    default: return false;
+    case 'd':
+    case 's':
+    case 't':
+    case 'z':
+        return second == 'h';
+    case 'g':
+        return second == 'j';
+    case 'l':
+        return second == 'l';
+    case 'r':
+        return second == 'r';
+    default:
+        return false;
     }
 }
 
 constexpr std::array<TLetterClass, 256> MakeSingleLetterClasses()
 {
-    std::array<TLetterClass, 256> classes{};
+    std::array<TLetterClass, 256> classes {};
     for (unsigned char c : std::string_view("aeiouy"))
         classes[c] = lcVowel;
     classes[kSmallEDiaeresis] = lcVowel;
@@ -83,14 +90,19 @@ struct RandomState {
 };
 
 std::mutex g_randomMutex;
-RandomState g_random{ClockSeed()};
+RandomState g_random { ClockSeed() };
 
 // Unbiased bounded draws (Lemire's multiply-and-reject) on 16-bit lanes of each 64-bit output:
 // table sizes are at most 26, so a rejection is a few in 65,536.
 class LaneDraws {
 public:
-    explicit LaneDraws(const RandomState& from) : rng_{from.state}, bits_(from.bits), lanes_(from.lanes) {}
-    RandomState state() const { return {rng_.state, bits_, lanes_}; }
+    explicit LaneDraws(const RandomState& from)
+        : rng_ { from.state }
+        , bits_(from.bits)
+        , lanes_(from.lanes)
+    {
+    }
+    RandomState state() const { return { rng_.state, bits_, lanes_ }; }
 
     std::uint32_t operator()(std::uint32_t range, std::uint32_t threshold)
     {
@@ -125,11 +137,11 @@ struct PositionDraw {
 };
 
 struct LetterTables {
-    std::array<Letter, 26> letters[2][3]{};
+    std::array<Letter, 26> letters[2][3] {};
     LetterTables()
     {
-        for (int alphabet : {abStandard, abIllyrian})
-            for (TLetterClass c : {lcVowel, lcConsonant}) {
+        for (int alphabet : { abStandard, abIllyrian })
+            for (TLetterClass c : { lcVowel, lcConsonant }) {
                 const auto& table = LetterTable(static_cast<TAlphabet>(alphabet), c);
                 for (std::size_t i = 0; i < table.size(); ++i) {
                     Letter& letter = letters[alphabet][c][i];
@@ -153,8 +165,7 @@ std::size_t MaxLetterBytes(TAlphabet alphabet, TLetterClass letterClass)
 // Returns the number of names written; stops at the end of the buffer or when asked to.
 template <bool WideLetters>
 std::int64_t FillNames(char*& out, const char* outEnd, std::size_t maxNameBytes, const PositionDraw* positions,
-                       int positionCount, std::int64_t first, std::int64_t last, TProgress progress, LaneDraws& draw,
-                       bool& stopped)
+    int positionCount, std::int64_t first, std::int64_t last, TProgress progress, LaneDraws& draw, bool& stopped)
 {
     std::int64_t n = first;
     for (; n < last && static_cast<std::size_t>(outEnd - out) >= maxNameBytes; ++n) {
@@ -186,17 +197,20 @@ const std::vector<std::string>& LetterTable(TAlphabet alphabet, TLetterClass let
     static const std::vector<std::string> none;
     const bool illyrian = alphabet == abIllyrian;
     switch (letterClass) {
-    case lcVowel: return illyrian ? kIllyrianVowels : kStandardVowels;
-    case lcConsonant: return illyrian ? kIllyrianConsonants : kStandardConsonants;
-    default: return none;
+    case lcVowel:
+        return illyrian ? kIllyrianVowels : kStandardVowels;
+    case lcConsonant:
+        return illyrian ? kIllyrianConsonants : kStandardConsonants;
+    default:
+        return none;
     }
 }
 
 const std::string& SlotListText(TAlphabet alphabet, TLetterClass letterClass)
 {
-    static const std::string texts[2][3]{
-        {"", JoinWithSpaces(kStandardVowels), JoinWithSpaces(kStandardConsonants)},
-        {"", JoinWithSpaces(kIllyrianVowels), JoinWithSpaces(kIllyrianConsonants)},
+    static const std::string texts[2][3] {
+        { "", JoinWithSpaces(kStandardVowels), JoinWithSpaces(kStandardConsonants) },
+        { "", JoinWithSpaces(kIllyrianVowels), JoinWithSpaces(kIllyrianConsonants) },
     };
     const int column = (letterClass == lcVowel || letterClass == lcConsonant) ? letterClass : lcNone;
     return texts[alphabet == abIllyrian ? 1 : 0][column];
@@ -209,11 +223,16 @@ unsigned char LowerCp1252(unsigned char byte)
     if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) // À..Þ, but not ×
         return static_cast<unsigned char>(byte + 32);
     switch (byte) {
-    case 0x8A: return 0x9A; // Š
-    case 0x8C: return 0x9C; // Œ
-    case 0x8E: return 0x9E; // Ž
-    case 0x9F: return 0xFF; // Ÿ
-    default: return byte;
+    case 0x8A:
+        return 0x9A; // Š
+    case 0x8C:
+        return 0x9C; // Œ
+    case 0x8E:
+        return 0x9E; // Ž
+    case 0x9F:
+        return 0xFF; // Ÿ
+    default:
+        return byte;
     }
 }
 
@@ -222,7 +241,8 @@ TLetterClass ClassifyLetter(std::string_view text)
     if (text.size() == 1)
         return kSingleLetterClasses[LowerCp1252(static_cast<unsigned char>(text[0]))];
     if (text.size() == 2
-        && IsDigraph(LowerCp1252(static_cast<unsigned char>(text[0])), LowerCp1252(static_cast<unsigned char>(text[1]))))
+        && IsDigraph(
+            LowerCp1252(static_cast<unsigned char>(text[0])), LowerCp1252(static_cast<unsigned char>(text[1]))))
         return lcConsonant;
     return lcNone;
 }
@@ -235,10 +255,10 @@ TArrangeResult ArrangeFromModel(std::string_view model, TAlphabet alphabet)
     std::size_t p = 0; // zero-based here
     int slot = 0;
     while (p < kLastStart) {
-        std::string_view unit = p < model.size() ? model.substr(p, 1) : std::string_view{};
+        std::string_view unit = p < model.size() ? model.substr(p, 1) : std::string_view {};
         if (alphabet == abIllyrian && p + 1 < model.size()
             && IsDigraph(LowerCp1252(static_cast<unsigned char>(model[p])),
-                         LowerCp1252(static_cast<unsigned char>(model[p + 1]))))
+                LowerCp1252(static_cast<unsigned char>(model[p + 1]))))
             unit = model.substr(p, 2);
         if (slot < kSlotCount) {
             result.classes[slot] = ClassifyLetter(unit);
@@ -293,7 +313,7 @@ std::string GenerateNames(const TGenerationJob& job, TProgress progress)
     if (bound > std::string().max_size())
         throw std::bad_alloc();
 
-    std::array<PositionDraw, kSlotCount> positions{};
+    std::array<PositionDraw, kSlotCount> positions {};
     int positionCount = 0;
     bool wide = false;
     std::size_t maxNameBytes = 3; // CR LF, and the spare byte of a two-byte copy
@@ -302,7 +322,7 @@ std::string GenerateNames(const TGenerationJob& job, TProgress progress)
         if (c != lcVowel && c != lcConsonant)
             continue; // a position without a class adds no letter
         const auto range = static_cast<std::uint32_t>(LetterTable(job.alphabet, c).size());
-        positions[positionCount++] = {tables.letters[job.alphabet == abIllyrian][c].data(), range, 65536u % range};
+        positions[positionCount++] = { tables.letters[job.alphabet == abIllyrian][c].data(), range, 65536u % range };
         wide = wide || MaxLetterBytes(job.alphabet, c) > 1;
         maxNameBytes += MaxLetterBytes(job.alphabet, c);
     }
@@ -322,9 +342,9 @@ std::string GenerateNames(const TGenerationJob& job, TProgress progress)
     for (std::int64_t n = 0; n < job.count && !stopped;) {
         char* out = batch;
         n = wide ? FillNames<true>(out, batch + sizeof batch, maxNameBytes, positions.data(), positionCount, n,
-                                   job.count, progress, draw, stopped)
+                job.count, progress, draw, stopped)
                  : FillNames<false>(out, batch + sizeof batch, maxNameBytes, positions.data(), positionCount, n,
-                                    job.count, progress, draw, stopped);
+                     job.count, progress, draw, stopped);
         text.append(batch, static_cast<std::size_t>(out - batch));
     }
     {
@@ -337,7 +357,7 @@ std::string GenerateNames(const TGenerationJob& job, TProgress progress)
 void SeedRandom(std::uint64_t seed)
 {
     std::lock_guard lock(g_randomMutex);
-    g_random = RandomState{seed};
+    g_random = RandomState { seed };
 }
 
 } // namespace korvanel

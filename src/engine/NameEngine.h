@@ -23,21 +23,21 @@ using TSlotValues = std::array<int, kSlotCount>;
 using TPositionClasses = std::array<TLetterClass, kSlotCount>;
 
 struct TSlotPattern {
-    TSlotValues values{};         // as the slot lists show them: -1 (no selection), 0, 1 or 2
-    int length = 0;               // L: number of the last slot holding a vowel or a consonant
-    TPositionClasses classes{};   // classes of positions 1..L; lcNone where a slot had no selection
+    TSlotValues values {}; // as the slot lists show them: -1 (no selection), 0, 1 or 2
+    int length = 0; // L: number of the last slot holding a vowel or a consonant
+    TPositionClasses classes {}; // classes of positions 1..L; lcNone where a slot had no selection
 };
 
 struct TGenerationJob {
     TAlphabet alphabet = abStandard;
-    TPositionClasses classes{};   // positions 1..length; an lcNone position adds no letter
+    TPositionClasses classes {}; // positions 1..length; an lcNone position adds no letter
     int length = 0;
-    std::int64_t count = 0;       // N
+    std::int64_t count = 0; // N
 };
 
 struct TArrangeResult {
-    TPositionClasses classes{};   // slots 1..reached
-    int reached = 0;              // 13 for every model of up to 13 characters
+    TPositionClasses classes {}; // slots 1..reached
+    int reached = 0; // 13 for every model of up to 13 characters
 };
 
 // The letters of one class of an alphabet, in draw order ("A", "E", ... or "DH", "GJ", ...).
@@ -64,10 +64,10 @@ class TProgress {
 public:
     TProgress() = default;
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, TProgress>)
-    TProgress(F& callable) // NOLINT(google-explicit-constructor): used like a function argument
-        : object_(&callable),
-          call_([](void* object, std::int64_t index) { return static_cast<bool>((*static_cast<F*>(object))(index)); })
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TProgress>)
+        TProgress(F& callable) // NOLINT(google-explicit-constructor): used like a function argument
+        : object_(&callable)
+        , call_([](void* object, std::int64_t index) { return static_cast<bool>((*static_cast<F*>(object))(index)); })
     {
     }
     bool operator()(std::int64_t index) const { return call_ == nullptr || call_(object_, index); }
