@@ -34,6 +34,15 @@ protected:
     }
     // Slot lists count from 1, as the window numbers them.
     QComboBox* slotList(int k) const { return control<QComboBox>(qPrintable(QStringLiteral("ComboBox%1").arg(k))); }
+    korvanel::TSlotValues slotValues() const
+    {
+        korvanel::TSlotValues values {};
+        for (int k = 0; k < korvanel::kSlotCount; ++k)
+            values[k] = slotList(k + 1)->currentIndex();
+        return values;
+    }
+    // "VCVC---------" as the lists show, "?" for no selection.
+    QString slotClasses() const { return QString::fromStdString(korvanel::PatternText(slotValues())); }
 
     FakePlatform* platform = nullptr;
     TForm1* form = nullptr;

@@ -23,23 +23,6 @@ enum Outcome { Names, NotAnInteger, NoMemory };
 
 constexpr std::uint64_t kOneGiB = 1ull << 30;
 
-// "?" for a list with no selection, "-" for its empty entry, then "V" and "C".
-QString SlotText(const TSlotValues& values)
-{
-    QString text;
-    for (int value : values)
-        text += QChar(u"?-VC"[value + 1]);
-    return text;
-}
-
-QString ClassText(const TPositionClasses& classes)
-{
-    QString text;
-    for (TLetterClass c : classes)
-        text += QChar(u"-VC"[c]);
-    return text;
-}
-
 } // namespace
 
 class tst_BadInput : public QObject, protected WindowFixture {
@@ -55,20 +38,11 @@ private slots:
     void pastedModel();
 
 private:
-    TSlotValues slotValues() const;
     std::int64_t listedCount() const;
     void paste(QLineEdit* field, const QString& text);
     void clickCreate() { QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton); }
     bool createNine(); // the window still works: nine names from a plain count
 };
-
-TSlotValues tst_BadInput::slotValues() const
-{
-    TSlotValues values {};
-    for (int k = 0; k < kSlotCount; ++k)
-        values[k] = slotList(k + 1)->currentIndex();
-    return values;
-}
 
 std::int64_t tst_BadInput::listedCount() const
 {
@@ -217,13 +191,13 @@ void tst_BadInput::pastedModel()
     for (int k = 0; k < arranged.reached; ++k)
         expected[k] = arranged.classes[k];
     QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
-    QCOMPARE(SlotText(slotValues()), SlotText(expected));
+    QCOMPARE(PatternText(slotValues()), PatternText(expected));
 
     // Create cuts the slots at the first empty one; a pattern under two letters makes nothing.
     const TSlotPattern pattern = NormalizeSlots(expected);
     QSignalSpy finished(form, &TForm1::runFinished);
     clickCreate();
-    QCOMPARE(SlotText(slotValues()), SlotText(pattern.values));
+    QCOMPARE(PatternText(slotValues()), PatternText(pattern.values));
     QVERIFY(platform->exceptions.isEmpty());
     if (pattern.length < 2) {
         QVERIFY(!form->isRunning());
@@ -235,7 +209,7 @@ void tst_BadInput::pastedModel()
     QVERIFY(finished.wait(60000));
     QCOMPARE(form->lastJob().alphabet, alphabet);
     QCOMPARE(form->lastJob().length, pattern.length);
-    QCOMPARE(ClassText(form->lastJob().classes), ClassText(pattern.classes));
+    QCOMPARE(PatternText(form->lastJob().classes, kSlotCount), PatternText(pattern.classes, kSlotCount));
     QCOMPARE(listedCount(), std::int64_t { 9 });
     qsizetype classed = 0;
     for (int k = 0; k < pattern.length; ++k)

@@ -27,14 +27,6 @@ constexpr int kRunWaitMs = 120'000; // generous: sanitizer builds run several ti
 
 enum Change { ChangeAlphabet, ChangeSlot, ChangeLanguage, ChangeCount, ChangeModel };
 
-QString ClassText(const TGenerationJob& job)
-{
-    QString text;
-    for (int k = 0; k < job.length; ++k)
-        text += QChar(u"-VC"[job.classes[k]]);
-    return text;
-}
-
 } // namespace
 
 class tst_BadTiming : public QObject, protected WindowFixture {
@@ -120,7 +112,7 @@ void tst_BadTiming::changesLeaveTheRunAlone()
     startLongRun();
     const TGenerationJob job = form->lastJob();
     QCOMPARE(job.alphabet, abStandard);
-    QCOMPARE(ClassText(job), QStringLiteral("VCVC"));
+    QCOMPARE(PatternText(job.classes, job.length), "VCVC");
     QCOMPARE(job.count, kLongCount);
 
     switch (change) {
@@ -158,7 +150,7 @@ void tst_BadTiming::changesLeaveTheRunAlone()
     QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
     QVERIFY(finished.wait(kRunWaitMs));
     QCOMPARE(form->lastJob().alphabet, nextIllyrian ? abIllyrian : abStandard);
-    QCOMPARE(ClassText(form->lastJob()), nextClasses);
+    QCOMPARE(QString::fromStdString(PatternText(form->lastJob().classes, form->lastJob().length)), nextClasses);
     QCOMPARE(control<NameListView>("Memo1")->names()->lineCount(), std::int64_t { nextCount });
 }
 

@@ -21,14 +21,6 @@ constexpr int C = lcConsonant;
 constexpr int E = lcNone;
 constexpr int U = -1; // a slot list with nothing selected
 
-std::string ClassesAsText(const TArrangeResult& result)
-{
-    std::string text;
-    for (int k = 0; k < result.reached; ++k)
-        text += "-VC"[result.classes[k]];
-    return text;
-}
-
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -45,14 +37,17 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
+std::string ClassesAsText(const TArrangeResult& result)
+{
+    return PatternText(result.classes, result.reached);
+}
+
 TGenerationJob Job(TAlphabet alphabet, std::vector<TLetterClass> classes, std::int64_t count)
 {
-    TGenerationJob job;
-    job.alphabet = alphabet;
-    job.length = static_cast<int>(classes.size());
-    std::copy(classes.begin(), classes.end(), job.classes.begin());
-    job.count = count;
-    return job;
+    TSlotPattern pattern;
+    pattern.length = static_cast<int>(classes.size());
+    std::copy(classes.begin(), classes.end(), pattern.classes.begin());
+    return JobFor(alphabet, pattern, count);
 }
 
 } // namespace

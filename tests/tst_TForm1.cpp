@@ -58,20 +58,9 @@ private slots:
     void closingDuringARun();
 
 private:
-    QString slotClasses() const; // "VCVC---------" as the lists show, "?" for no selection
     QStringList listedNames() const;
     bool create(); // clicks Create and waits for the run's end; false when no run started
 };
-
-QString tst_TForm1::slotClasses() const
-{
-    QString classes;
-    for (int k = 1; k <= kSlotCount; ++k) {
-        const int index = slotList(k)->currentIndex();
-        classes += index < 0 ? u'?' : QChar(u"-VC"[index]);
-    }
-    return classes;
-}
 
 QStringList tst_TForm1::listedNames() const
 {

@@ -300,12 +300,7 @@ void TForm1::Button2Click()
     if (patternLength_ <= 1)
         return;
 
-    TGenerationJob job;
-    job.alphabet = CheckedAlphabet();
-    job.classes = positionClasses_;
-    job.length = patternLength_;
-    job.count = count;
-    StartRun(job);
+    StartRun(JobFor(CheckedAlphabet(), pattern, count));
 }
 
 void TForm1::StartRun(const TGenerationJob& job)

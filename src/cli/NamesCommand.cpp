@@ -287,39 +287,16 @@ Options ParseOptions(std::span<const std::string_view> args)
 
 // ---- the pattern --------------------------------------------------------------------------------
 
-std::string PatternText(const TSlotPattern& pattern)
-{
-    std::string text;
-    for (int k = 0; k < pattern.length; ++k)
-        text += pattern.classes[k] == lcVowel ? 'V' : pattern.classes[k] == lcConsonant ? 'C' : '-';
-    return text;
-}
-
 TSlotPattern PatternFromSlots(std::string_view text)
 {
     const std::string what = "--slots " + Quoted(text);
     if (text.size() > static_cast<std::size_t>(kSlotCount))
         UsageError(what + " has " + std::to_string(text.size()) + " slots; " + std::string(kSlotsAllowed));
-    TSlotValues values;
-    values.fill(-1); // slots past the text are left without a selection
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        switch (text[k]) {
-        case 'V':
-        case 'v':
-            values[k] = lcVowel;
-            break;
-        case 'C':
-        case 'c':
-            values[k] = lcConsonant;
-            break;
-        case '-':
-            values[k] = lcNone;
-            break;
-        default:
-            UsageError(what + ": slot " + std::to_string(k + 1) + " is not V, C or -; " + std::string(kSlotsAllowed));
-        }
-    }
-    const TSlotPattern pattern = NormalizeSlots(values);
+    std::size_t bad = 0;
+    const auto values = SlotsFromText(text, &bad);
+    if (!values)
+        UsageError(what + ": slot " + std::to_string(bad + 1) + " is not V, C or -; " + std::string(kSlotsAllowed));
+    const TSlotPattern pattern = NormalizeSlots(*values);
     if (pattern.length < 2)
         UsageError(what + " gives a pattern of " + Letters(pattern.length)
             + "; a pattern needs at least 2 letters (V or C) before its first -");
@@ -365,16 +342,12 @@ TGenerationJob MakeJob(const Options& options)
     const TSlotPattern pattern = options.slots
         ? PatternFromSlots(*options.slots)
         : PatternFromModel(options.model.value_or(std::string(kDefaultModel)), options.alphabet);
-    TGenerationJob job;
-    job.alphabet = options.alphabet;
-    job.classes = pattern.classes;
-    job.length = pattern.length;
-    job.count = options.count;
+    const TGenerationJob job = JobFor(options.alphabet, pattern, options.count);
     if (options.unique) {
         const std::uint64_t rows = LetterRows(job);
         if (static_cast<std::uint64_t>(options.count) > rows)
             UsageError("--unique --count " + std::to_string(options.count) + " asks for more names than the pattern "
-                + PatternText(pattern) + " can make under the "
+                + PatternText(pattern.classes, pattern.length) + " can make under the "
                 + (options.alphabet == abIllyrian ? "illyrian" : "standard") + " alphabet; give at most "
                 + std::to_string(rows));
     }

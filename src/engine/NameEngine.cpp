@@ -216,26 +216,6 @@ const std::string& SlotListText(TAlphabet alphabet, TLetterClass letterClass)
     return texts[alphabet == abIllyrian ? 1 : 0][column];
 }
 
-unsigned char LowerCp1252(unsigned char byte)
-{
-    if (byte >= 'A' && byte <= 'Z')
-        return static_cast<unsigned char>(byte + 32);
-    if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) // À..Þ, but not ×
-        return static_cast<unsigned char>(byte + 32);
-    switch (byte) {
-    case 0x8A:
-        return 0x9A; // Š
-    case 0x8C:
-        return 0x9C; // Œ
-    case 0x8E:
-        return 0x9E; // Ž
-    case 0x9F:
-        return 0xFF; // Ÿ
-    default:
-        return byte;
-    }
-}
-
 TLetterClass ClassifyLetter(std::string_view text)
 {
     if (text.size() == 1)
@@ -289,6 +269,63 @@ TSlotPattern NormalizeSlots(const TSlotValues& slots)
         }
     }
     return pattern;
+}
+
+TGenerationJob JobFor(TAlphabet alphabet, const TSlotPattern& pattern, std::int64_t count)
+{
+    TGenerationJob job;
+    job.alphabet = alphabet;
+    job.classes = pattern.classes;
+    job.length = pattern.length;
+    job.count = count;
+    return job;
+}
+
+char SlotCode(int value)
+{
+    switch (value) {
+    case lcNone:
+        return '-';
+    case lcVowel:
+        return 'V';
+    case lcConsonant:
+        return 'C';
+    default:
+        return '?';
+    }
+}
+
+std::string PatternText(const TSlotValues& values)
+{
+    std::string text;
+    for (const int value : values)
+        text += SlotCode(value);
+    return text;
+}
+
+std::string PatternText(const TPositionClasses& classes, int length)
+{
+    std::string text;
+    for (int k = 0; k < length && k < kSlotCount; ++k)
+        text += SlotCode(classes[k]);
+    return text;
+}
+
+std::optional<TSlotValues> SlotsFromText(std::string_view text, std::size_t* bad)
+{
+    TSlotValues values;
+    values.fill(-1);
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const unsigned char code = LowerCp1252(static_cast<unsigned char>(text[k]));
+        const int value = code == 'v' ? lcVowel : code == 'c' ? lcConsonant : code == '-' ? lcNone : -2;
+        if (value == -2 || k >= static_cast<std::size_t>(kSlotCount)) {
+            if (bad)
+                *bad = k;
+            return std::nullopt;
+        }
+        values[k] = value;
+    }
+    return values;
 }
 
 std::uint64_t MaxTextBytes(const TGenerationJob& job)

@@ -3,8 +3,11 @@
 // All 8-bit text here is Windows-1252: "Ë" is the byte 0xCB and "ë" 0xEB.
 #pragma once
 
+#include "Cp1252.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -46,9 +49,6 @@ const std::vector<std::string>& LetterTable(TAlphabet alphabet, TLetterClass let
 // The texts of slot-list entries 1 (vowels) and 2 (consonants); entry 0 is always empty.
 const std::string& SlotListText(TAlphabet alphabet, TLetterClass letterClass);
 
-// Windows-1252 lower-casing, the same under every user locale.
-unsigned char LowerCp1252(unsigned char byte);
-
 // Class of one letter or one Illyrian digraph, whatever the alphabet; anything else is lcNone.
 TLetterClass ClassifyLetter(std::string_view text);
 
@@ -57,6 +57,17 @@ TArrangeResult ArrangeFromModel(std::string_view model, TAlphabet alphabet);
 
 // Cuts the slots at the first empty one and finds the pattern length.
 TSlotPattern NormalizeSlots(const TSlotValues& slots);
+
+// The job of making count names of the pattern's shape.
+TGenerationJob JobFor(TAlphabet alphabet, const TSlotPattern& pattern, std::int64_t count);
+
+// A pattern as text, one character a slot: V vowel, C consonant, - empty, ? no selection.
+char SlotCode(int value);
+std::string PatternText(const TSlotValues& values);
+std::string PatternText(const TPositionClasses& classes, int length);
+// Slot values from a text of V, C and -, in either case; slots past the text have no selection.
+// Nothing for a text longer than 13 or with another character, whose index then goes to *bad.
+std::optional<TSlotValues> SlotsFromText(std::string_view text, std::size_t* bad = nullptr);
 
 // Cheap, non-owning progress call: receives each name's index before the name is built and
 // returns false to stop the run early. A default-constructed one never stops.

@@ -108,13 +108,7 @@ bool Spells(std::string_view name, TAlphabet alphabet, std::string_view pattern)
 
 TGenerationJob Job(TAlphabet alphabet, std::string_view pattern, std::int64_t count)
 {
-    TGenerationJob job;
-    job.alphabet = alphabet;
-    job.length = static_cast<int>(pattern.size());
-    for (std::size_t k = 0; k < pattern.size(); ++k)
-        job.classes[k] = pattern[k] == 'V' ? lcVowel : lcConsonant;
-    job.count = count;
-    return job;
+    return JobFor(alphabet, NormalizeSlots(SlotsFromText(pattern).value()), count);
 }
 
 std::string Quote(std::string_view arg)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Cp1252.h"
 
-namespace korvanel::cli {
+namespace korvanel {
 
 namespace {
 
@@ -17,14 +17,16 @@ constexpr std::array<char32_t, 32> kHighControls{
 };
 // clang-format on
 
-char32_t CodePointOf(unsigned char byte)
+} // namespace
+
+char32_t Cp1252ToCodePoint(unsigned char byte)
 {
     if (byte >= 0x80 && byte <= 0x9F && kHighControls[byte - 0x80] != 0)
         return kHighControls[byte - 0x80];
     return byte;
 }
 
-char ByteOf(char32_t codePoint)
+char Cp1252FromCodePoint(char32_t codePoint)
 {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
         return static_cast<char>(codePoint);
@@ -34,9 +36,27 @@ char ByteOf(char32_t codePoint)
     return kNoLetter;
 }
 
-// Decodes one code point at text[pos], advancing pos; nothing for an ill-formed sequence
-// (overlong forms, surrogates and values past U+10FFFF included).
-std::optional<char32_t> DecodeOne(std::string_view text, std::size_t& pos)
+unsigned char LowerCp1252(unsigned char byte)
+{
+    if (byte >= 'A' && byte <= 'Z')
+        return static_cast<unsigned char>(byte + 32);
+    if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) // À..Þ, but not ×
+        return static_cast<unsigned char>(byte + 32);
+    switch (byte) {
+    case 0x8A:
+        return 0x9A; // Š
+    case 0x8C:
+        return 0x9C; // Œ
+    case 0x8E:
+        return 0x9E; // Ž
+    case 0x9F:
+        return 0xFF; // Ÿ
+    default:
+        return byte;
+    }
+}
+
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos)
 {
     const auto lead = static_cast<unsigned char>(text[pos]);
     if (lead < 0x80) {
@@ -67,19 +87,45 @@ std::optional<char32_t> DecodeOne(std::string_view text, std::size_t& pos)
     return codePoint;
 }
 
-} // namespace
-
 std::optional<std::string> Utf8ToCp1252(std::string_view utf8)
 {
     std::string bytes;
     bytes.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const auto codePoint = DecodeOne(utf8, pos);
+        const auto codePoint = DecodeUtf8(utf8, pos);
         if (!codePoint)
             return std::nullopt;
-        bytes += ByteOf(*codePoint);
+        bytes += Cp1252FromCodePoint(*codePoint);
     }
     return bytes;
+}
+
+std::string Cp1252ToUtf8(std::string_view bytes)
+{
+    const auto& table = Cp1252ToUtf8Table();
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const Utf8Bytes& code = table[static_cast<unsigned char>(byte)];
+        utf8.append(code.bytes, code.size);
+    }
+    return utf8;
+}
+
+std::string Utf16ToCp1252(std::u16string_view utf16)
+{
+    std::string bytes(utf16.size(), '\0');
+    for (std::size_t i = 0; i < utf16.size(); ++i)
+        bytes[i] = Cp1252FromCodePoint(utf16[i] >= 0xD800 && utf16[i] <= 0xDFFF ? char32_t { 0xFFFD } : utf16[i]);
+    return bytes;
+}
+
+std::u16string Cp1252ToUtf16(std::string_view bytes)
+{
+    std::u16string utf16(bytes.size(), u'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        utf16[i] = static_cast<char16_t>(Cp1252ToCodePoint(static_cast<unsigned char>(bytes[i])));
+    return utf16;
 }
 
 const std::array<Utf8Bytes, 256>& Cp1252ToUtf8Table()
@@ -87,7 +133,7 @@ const std::array<Utf8Bytes, 256>& Cp1252ToUtf8Table()
     static const std::array<Utf8Bytes, 256> table = [] {
         std::array<Utf8Bytes, 256> entries {};
         for (int byte = 0; byte < 256; ++byte) {
-            const char32_t c = CodePointOf(static_cast<unsigned char>(byte));
+            const char32_t c = Cp1252ToCodePoint(static_cast<unsigned char>(byte));
             Utf8Bytes& e = entries[static_cast<std::size_t>(byte)];
             if (c < 0x80) {
                 e = { { static_cast<char>(c) }, 1 };
@@ -104,4 +150,4 @@ const std::array<Utf8Bytes, 256>& Cp1252ToUtf8Table()
     return table;
 }
 
-} // namespace korvanel::cli
+} // namespace korvanel
