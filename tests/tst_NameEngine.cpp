@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace korvanel;
@@ -387,4 +388,21 @@ TEST_F(GenerateNamesTest, RunsSplitAnyWayGiveTheSameSequence)
     for (std::int64_t count : { 1, 2, 333, 7, 657 })
         pieces += GenerateNames(job(count));
     EXPECT_EQ(pieces, whole);
+}
+
+TEST_F(GenerateNamesTest, SimultaneousRunsTakeDifferentStretchesOfTheSequence)
+{
+    const auto job = Job(abStandard, { lcConsonant, lcVowel, lcConsonant, lcVowel, lcConsonant }, 200'000);
+    SeedRandom(11);
+    const std::string first = GenerateNames(job);
+    const std::string second = GenerateNames(job);
+
+    SeedRandom(11);
+    std::string a;
+    std::string b;
+    std::thread other([&] { a = GenerateNames(job); });
+    b = GenerateNames(job);
+    other.join();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE((a == first && b == second) || (a == second && b == first));
 }

@@ -368,12 +368,10 @@ std::string GenerateNames(const TGenerationJob& job, TProgress progress)
     std::string text;
     text.reserve(static_cast<std::size_t>(bound));
 
-    RandomState state;
-    {
-        std::lock_guard lock(g_randomMutex);
-        state = g_random;
-    }
-    LaneDraws draw(state);
+    // A run holds the generator for its whole length, so that runs on several threads take
+    // stretches of the sequence one after another instead of the same stretch twice.
+    std::lock_guard lock(g_randomMutex);
+    LaneDraws draw(g_random);
     char batch[64 * 1024];
     bool stopped = false;
     for (std::int64_t n = 0; n < job.count && !stopped;) {
@@ -384,10 +382,7 @@ std::string GenerateNames(const TGenerationJob& job, TProgress progress)
                      job.count, progress, draw, stopped);
         text.append(batch, static_cast<std::size_t>(out - batch));
     }
-    {
-        std::lock_guard lock(g_randomMutex);
-        g_random = draw.state();
-    }
+    g_random = draw.state();
     return text;
 }
 
