@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Names per second for 99,999 names of 13 alternating positions, against a plain baseline.
 #include "NameEngine.h"
+#include "NameStyle.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,22 @@ void BM_GenerateNames(benchmark::State& state, TAlphabet alphabet)
     Report(state, bytes);
 }
 
+// The same names, but like English names: each letter drawn from the learned model
+// conditioned on the whole pattern.
+void BM_GenerateLearnedNames(benchmark::State& state, TAlphabet alphabet)
+{
+    SeedRandom(1);
+    TGenerationJob job = AlternatingJob(alphabet);
+    job.style = BuiltInStyle(bsEnglish);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = GenerateNames(job);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    Report(state, bytes);
+}
+
 // The obvious way: a standard generator and distribution, one std::string per name.
 void BM_PlainBaseline(benchmark::State& state, TAlphabet alphabet)
 {
@@ -76,6 +93,8 @@ void BM_PlainBaseline(benchmark::State& state, TAlphabet alphabet)
 
 BENCHMARK_CAPTURE(BM_GenerateNames, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateNames, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLearnedNames, standard, abStandard)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLearnedNames, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
 
