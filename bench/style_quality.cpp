@@ -66,8 +66,8 @@ void Measure(const char* title, const std::vector<std::string>& words)
     const std::vector<std::string> unseen(shuffled.begin() + static_cast<std::ptrdiff_t>(half), shuffled.end());
     const auto style = std::make_shared<const TNameStyle>(learned);
 
-    std::printf("%s: %zu names, learned from %zu, checked against %zu\n", title, words.size(), learned.size(),
-        unseen.size());
+    std::printf(
+        "%s: %zu names, learned from %zu, checked against %zu\n", title, words.size(), learned.size(), unseen.size());
     for (TAlphabet alphabet : { abStandard, abIllyrian }) {
         std::set<Triple> known;
         std::set<std::string> real;
@@ -77,8 +77,8 @@ void Measure(const char* title, const std::vector<std::string>& words)
             real.insert(CutIntoLetters(word, alphabet) ? word : std::string());
         }
         for (const Pattern& pattern : kPatterns) {
-            std::printf("  %-8s %-8s %-9s", alphabet == abIllyrian ? "illyrian" : "standard", pattern.model,
-                pattern.slots);
+            std::printf(
+                "  %-8s %-8s %-9s", alphabet == abIllyrian ? "illyrian" : "standard", pattern.model, pattern.slots);
             for (const bool useStyle : { false, true }) {
                 TGenerationJob job = JobFor(alphabet, NormalizeSlots(*SlotsFromText(pattern.slots)), kNames);
                 if (useStyle)
@@ -90,7 +90,8 @@ void Measure(const char* title, const std::vector<std::string>& words)
                 int realNames = 0;
                 for (const std::string& name : Lines(text)) {
                     const auto triples = Triples(name, alphabet);
-                    passing += std::all_of(triples.begin(), triples.end(), [&](const Triple& t) { return known.count(t); });
+                    passing
+                        += std::all_of(triples.begin(), triples.end(), [&](const Triple& t) { return known.count(t); });
                     realNames += real.count(name) ? 1 : 0;
                 }
                 std::printf("  %s %5.1f%%", useStyle ? "learned" : "random", 100.0 * passing / kNames);

@@ -80,7 +80,9 @@ TEST(ReadNameList, FoldsSplitsAndSkips)
         { "Ana\nAna\nana\n", { "ANA" } },
         { "Élodie\nFrançois\nZoë\n", { "ELODIE", "FRANCOIS", "ZO\xCB" } },
         { "Jean-Pierre\nMarie Claire\n", { "JEAN", "PIERRE", "MARIE", "CLAIRE" } },
-        { "O'Brien\nD\xE2\x80\x99" "Arcy\n", { "OBRIEN", "DARCY" } },
+        { "O'Brien\nD\xE2\x80\x99"
+          "Arcy\n",
+            { "OBRIEN", "DARCY" } },
         { "Ëndrit\r\nGjergj\r\n", { "\xCBNDRIT", "GJERGJ" } },
         { "Straße\nÆlfred\nŁukasz\n", { "STRASSE", "AELFRED", "LUKASZ" } },
         { "Иван\nA\nJo\n", { "JO" } }, // another script, and a single letter, are left out
@@ -106,7 +108,9 @@ TEST(ReadNameList, BadLists)
         { "Ana\nBesa\nDrit\xEB\n", TNameListError::NotUtf8, 3 }, // Windows-1252, not UTF-8
         { "Ana\n\xC3\n", TNameListError::NotUtf8, 2 }, // cut short
         { std::string("Ana\0Besa\n", 9), TNameListError::NotUtf8, 1 }, // binary
-        { "\x7F" "ELF\x02\x01\x01", TNameListError::NotUtf8, 1 },
+        { "\x7F"
+          "ELF\x02\x01\x01",
+            TNameListError::NotUtf8, 1 },
     };
     for (const auto& c : cases) {
         const TNameList list = ReadNameList(c.bytes);

@@ -68,8 +68,7 @@ std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b)
 
 // Some letters are two bytes, so with Wide each letter is copied as two bytes and the write
 // position advances by its real size; what follows overwrites the spare byte.
-template <bool Wide>
-inline void Put(char*& out, const Letter& letter)
+template <bool Wide> inline void Put(char*& out, const Letter& letter)
 {
     if constexpr (Wide) {
         std::memcpy(out, letter.bytes, 2);
@@ -113,8 +112,8 @@ constexpr int kLearnedSideBySide = 4;
 // Candidates for the next names: even draws, or a learned style's letters drawn from the model
 // conditioned on the whole pattern.
 template <bool Wide, bool Learned, int Count>
-inline void DrawNames(char (*names)[kNameRoom], std::size_t* sizes, const Draw* positions, int positionCount,
-    LaneDraws& draw)
+inline void DrawNames(
+    char (*names)[kNameRoom], std::size_t* sizes, const Draw* positions, int positionCount, LaneDraws& draw)
 {
     // Local copies: the letters are written through char pointers, which may alias anything, so
     // state kept behind a reference would be stored and reloaded around every letter.
@@ -138,8 +137,9 @@ inline void DrawNames(char (*names)[kNameRoom], std::size_t* sizes, const Draw* 
                 const AliasEntry entry = p.table[row[c] + column];
                 // Selected with masks rather than branches: the outcome is random, so a branch
                 // would be mispredicted often.
-                const std::uint32_t alias
-                    = 0u - static_cast<std::uint32_t>((static_cast<std::uint32_t>(wide) >> 8) >= (entry.thresholdAndAlias >> 8));
+                const std::uint32_t alias = 0u
+                    - static_cast<std::uint32_t>(
+                        (static_cast<std::uint32_t>(wide) >> 8) >= (entry.thresholdAndAlias >> 8));
                 x = column ^ ((column ^ (entry.thresholdAndAlias & 0xFF)) & alias);
                 row[c] = entry.keepRow ^ ((entry.keepRow ^ entry.aliasRow) & alias);
             } else if (p.size > 1) {
@@ -317,6 +317,16 @@ TRuleProblem CheckRules(const TGenerationJob& job)
 {
     std::vector<Position> positions = LetterPositions(job);
     return FixRuleLetters(job, positions);
+}
+
+std::uint64_t LetterRows(const TGenerationJob& job)
+{
+    std::vector<Position> positions = LetterPositions(job);
+    FixRuleLetters(job, positions);
+    std::uint64_t rows = 1;
+    for (const Position& p : positions)
+        rows = SaturatingMultiply(rows, p.letters.size());
+    return rows;
 }
 
 struct NameGenerator::Impl {
@@ -525,8 +535,8 @@ TRunEnd NameGenerator::Generate(std::int64_t count, std::string& text, TProgress
         std::int64_t n = 0;
         while (n < count && !stopped) {
             char* out = batch;
-            n = run.wide ? FillPlain<true>(out, batch + sizeof batch, run.maxNameBytes, run.draws.data(),
-                    positionCount, n, count, progress, draw, stopped)
+            n = run.wide ? FillPlain<true>(out, batch + sizeof batch, run.maxNameBytes, run.draws.data(), positionCount,
+                    n, count, progress, draw, stopped)
                          : FillPlain<false>(out, batch + sizeof batch, run.maxNameBytes, run.draws.data(),
                              positionCount, n, count, progress, draw, stopped);
             text.append(batch, static_cast<std::size_t>(out - batch));

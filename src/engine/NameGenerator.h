@@ -30,6 +30,11 @@ struct TRuleProblem {
 
 TRuleProblem CheckRules(const TGenerationJob& job);
 
+// The pattern's letter rows: how many ways there are to fill its positions, those the begins and
+// ends texts fix counting once. Under Illyrian two rows can spell the same name (L+LL and LL+L
+// both spell LLL), so the different names can be fewer. Saturates.
+std::uint64_t LetterRows(const TGenerationJob& job);
+
 enum class TRunEnd {
     Finished, // every name asked for was made
     Stopped, // the progress call asked to stop
