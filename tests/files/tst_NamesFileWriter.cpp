@@ -10,11 +10,20 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace korvanel::files {
+// Test names and messages show the kind of temporary file by name.
+void PrintTo(NamesFileWriter::Temporary temporary, std::ostream* out)
+{
+    *out << (temporary == NamesFileWriter::Temporary::Hidden ? "Hidden" : "UnnamedWherePossible");
+}
+} // namespace korvanel::files
 
 using namespace korvanel::files;
 namespace fs = std::filesystem;
@@ -69,7 +78,7 @@ bool UnnamedPossible(const fs::path& folder)
 
 std::string TemporaryName(const ::testing::TestParamInfo<Temporary>& info)
 {
-    return info.param == Temporary::Hidden ? "Hidden" : "UnnamedWherePossible";
+    return ::testing::PrintToString(info.param);
 }
 
 // A fresh folder per test; every case runs with both kinds of temporary file.
