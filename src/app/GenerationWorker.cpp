@@ -21,11 +21,11 @@ void GenerationWorker::run()
 {
     auto progress = [this](std::int64_t index) {
         progress_.store(index, std::memory_order_relaxed);
-        return !stop_.load(std::memory_order_relaxed);
+        return state_.load(std::memory_order_relaxed) == Running;
     };
     try {
         std::string text = GenerateNames(job_, progress);
-        if (stop_.load(std::memory_order_relaxed))
+        if (state_.load(std::memory_order_relaxed) == Stopped)
             return;
         auto names = std::make_shared<const NamesText>(std::move(text));
         std::lock_guard lock(resultMutex_);
