@@ -56,6 +56,9 @@ private slots:
     void countNotANumber();
     void hugeCountIsRefused();
     void closingDuringARun();
+    void escapeEndsARun_data();
+    void escapeEndsARun();
+    void escapeWhenIdleChangesNothing();
 
 private:
     QStringList listedNames() const;
@@ -598,6 +601,81 @@ void tst_TForm1::closingDuringARun()
     QVERIFY(!form->isRunning());
     delete form;
     form = nullptr;
+}
+
+void tst_TForm1::escapeEndsARun_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("namesBefore"); // names made when Escape is pressed, at least
+    QTest::newRow("model field") << "Edit1" << 100000;
+    QTest::newRow("count field") << "Edit2" << 100000;
+    QTest::newRow("slot list") << "ComboBox3" << 100000;
+    QTest::newRow("Arrange") << "Button1" << 100000;
+    QTest::newRow("alphabet") << "RadioButton1" << 100000;
+    QTest::newRow("name list, late") << "Memo1" << 10000000;
+}
+
+// A pasted count of 200,000,000 is minutes of work: Escape ends it, wherever the focus is, and
+// the names finished so far are listed, exactly those the run drew. The time until Create is
+// usable again is printed, not checked: it depends on the machine.
+void tst_TForm1::escapeEndsARun()
+{
+    QFETCH(QString, focused);
+    QFETCH(int, namesBefore);
+    constexpr std::uint64_t kSeed = 41;
+    SeedRandom(kSeed);
+    control<QLineEdit>("Edit2")->setText(QStringLiteral("200000000"));
+    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    QVERIFY(form->isRunning());
+    auto* bar = control<QProgressBar>("ProgressBar1");
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > namesBefore, 60000);
+
+    auto* target = control<QWidget>(qPrintable(focused));
+    target->setFocus();
+    QElapsedTimer escape;
+    qint64 usableAfter = -1;
+    connect(form, &TForm1::runFinished, this, [&] {
+        if (control<QPushButton>("Button2")->isEnabled())
+            usableAfter = escape.nsecsElapsed();
+    });
+    // An event loop of its own wakes as the run's end arrives, as the program's would; a polling
+    // wait would add its own sleeps to the figure.
+    QEventLoop untilFinished;
+    connect(form, &TForm1::runFinished, &untilFinished, &QEventLoop::quit);
+    QTimer::singleShot(30000, &untilFinished, &QEventLoop::quit);
+    escape.start();
+    QTest::keyClick(target, Qt::Key_Escape);
+    if (form->isRunning())
+        untilFinished.exec();
+    QVERIFY(usableAfter >= 0);
+    disconnect(form, &TForm1::runFinished, this, nullptr);
+    const auto names = control<NameListView>("Memo1")->names();
+    QVERIFY(names);
+    qInfo("Escape after %lld names: Create usable again after %.1f ms", static_cast<long long>(names->lineCount()),
+        static_cast<double>(usableAfter) / 1e6);
+
+    QVERIFY(!form->isRunning());
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(names->lineCount() > namesBefore);
+    QVERIFY(names->lineCount() < 200000000);
+    TGenerationJob job = form->lastJob();
+    job.count = names->lineCount();
+    SeedRandom(kSeed);
+    QVERIFY(names->bytes() == GenerateNames(job)); // whole names only, and the run's own
+    QVERIFY(platform->exceptions.isEmpty());
+}
+
+void tst_TForm1::escapeWhenIdleChangesNothing()
+{
+    control<QLineEdit>("Edit2")->setText(QStringLiteral("9"));
+    QVERIFY(create());
+    const QStringList names = listedNames();
+    for (QWidget* target : { static_cast<QWidget*>(form), control<QWidget>("Edit1"), control<QWidget>("Memo1") })
+        QTest::keyClick(target, Qt::Key_Escape);
+    QVERIFY(!form->isRunning());
+    QCOMPARE(listedNames(), names);
+    QCOMPARE(slotClasses(), QStringLiteral("VCVC---------"));
+    QCOMPARE(control<QLineEdit>("Edit1")->text(), QStringLiteral("ADAM"));
 }
 
 int main(int argc, char** argv)

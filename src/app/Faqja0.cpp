@@ -603,10 +603,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// Escape during a run ends it early; the names finished so far are listed as the run ends.
 // Enter reaches the window when the focused control leaves it alone: a focused push button is
 // clicked, otherwise the first enabled default button (Arrange, then Create).
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && isRunning()
+        && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        emnathread->requestFinish();
+        event->accept();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter || (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
         QMainWindow::keyPressEvent(event);

@@ -23,7 +23,7 @@ void GenerationWorker::run()
 {
     auto progress = [this](std::int64_t index) {
         progress_.store(index, std::memory_order_relaxed);
-        return !stop_.load(std::memory_order_relaxed);
+        return state_.load(std::memory_order_relaxed) == Running;
     };
     try {
         NameGenerator generator(job_);
@@ -33,7 +33,7 @@ void GenerationWorker::run()
             throw std::bad_alloc();
         text.reserve(static_cast<std::size_t>(bound));
         const TRunEnd end = generator.Generate(job_.count, text, progress);
-        if (stop_.load(std::memory_order_relaxed))
+        if (state_.load(std::memory_order_relaxed) == Stopped)
             return;
         auto names = std::make_shared<const NamesText>(std::move(text));
         std::lock_guard lock(resultMutex_);

@@ -24,8 +24,15 @@ public:
 
     const TGenerationJob& job() const { return job_; }
     std::int64_t progress() const { return progress_.load(std::memory_order_relaxed); }
-    // Asks the run to end at the next name; safe from any thread.
-    void requestStop() { stop_.store(true, std::memory_order_relaxed); }
+    // Asks the run to end at the next name and drop its names; safe from any thread.
+    void requestStop() { state_.store(Stopped, std::memory_order_relaxed); }
+    // Asks the run to end at the next name and keep the names finished so far; a stop asked for
+    // earlier stands.
+    void requestFinish()
+    {
+        int running = Running;
+        state_.compare_exchange_strong(running, Finished, std::memory_order_relaxed);
+    }
 
     // Read after finished(): the names, or an empty pointer and an error text.
     std::shared_ptr<const NamesText> names() const;
@@ -40,7 +47,8 @@ protected:
 private:
     const TGenerationJob job_;
     std::atomic<std::int64_t> progress_ { 0 };
-    std::atomic<bool> stop_ { false };
+    enum State { Running, Finished, Stopped };
+    std::atomic<int> state_ { Running };
     // The result is handed over under our own lock rather than relying on QThread::wait() alone,
     // so that the hand-over is visible to ThreadSanitizer, which does not see inside Qt.
     mutable std::mutex resultMutex_;

@@ -3,13 +3,15 @@
 
 #include "Cp1252.h"
 #include "NameEngine.h"
+#include "NamesEncoder.h"
+#include "NamesFileWriter.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -33,7 +35,6 @@ constexpr std::int64_t kBatchNames = 1'000'000;
 // Under --unique a call may make more names than are still wanted, so that the last few new
 // names of a nearly exhausted pattern do not cost one call each.
 constexpr std::int64_t kLeastUniqueBatch = 4096;
-constexpr std::size_t kChunkBytes = std::size_t { 1 } << 20;
 // Draws in a row that bring no new name before --unique gives up. Scaled by the number of letter
 // rows so that a pattern asked for all its names is not cut short (the last one takes about that
 // many draws on average, and 64 times as many fails with odds of e^-64).
@@ -356,146 +357,95 @@ TGenerationJob MakeJob(const Options& options)
 
 // ---- output -------------------------------------------------------------------------------------
 
-class Sink {
+// Where the names go: the engine's text (Windows-1252, lines ended by CR LF) in, UTF-8 with the
+// chosen line ends out.
+class NamesWriter {
 public:
-    virtual ~Sink() = default;
-    virtual void Write(std::string_view bytes) = 0;
-    // Makes sure everything written has arrived.
+    virtual ~NamesWriter() = default;
+    virtual void Append(std::string_view text) = 0;
+    // Makes sure every name has arrived.
     virtual void Finish() = 0;
 };
 
-class StreamSink final : public Sink {
+void CheckStream(const std::ostream& out)
+{
+    if (!out)
+        throw Failure { kExitFailure,
+            "cannot write to the standard output; it must take all the names (is a disk full?)" };
+}
+
+void WriteStream(std::ostream& out, std::string_view bytes)
+{
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    CheckStream(out);
+}
+
+class StreamWriter final : public NamesWriter {
 public:
-    explicit StreamSink(std::ostream& out)
+    StreamWriter(std::ostream& out, bool crlf)
         : out_(out)
+        , encoder_(crlf, [this](std::string_view bytes) { WriteStream(out_, bytes); })
     {
     }
 
-    void Write(std::string_view bytes) override
-    {
-        out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        Check();
-    }
+    void Append(std::string_view text) override { encoder_.Append(text); }
     void Finish() override
     {
+        encoder_.Flush();
         out_.flush();
-        Check();
+        CheckStream(out_);
     }
 
 private:
-    void Check() const
-    {
-        if (!out_)
-            throw Failure { kExitFailure,
-                "cannot write to the standard output; it must take all the names (is a disk full?)" };
-    }
     std::ostream& out_;
+    files::NamesEncoder encoder_;
 };
 
-// A file made for this run alone: an existing file is never opened, and a file the run does not
-// finish is removed.
-class FileSink final : public Sink {
+// A file made for this run alone: an existing file is never touched, and the names appear under
+// the file's name only once they are all written.
+class FileWriter final : public NamesWriter {
 public:
-    explicit FileSink(std::string path)
+    FileWriter(std::string path, bool crlf)
         : path_(std::move(path))
     {
-        file_ = std::fopen(path_.c_str(), "wx");
-        if (file_ == nullptr) {
-            const int error = errno;
-            if (error == EEXIST)
-                throw Failure { kExitFailure,
-                    Quoted(path_) + " already exists; give the name of a file that does not exist yet" };
-            throw Failure { kExitFailure,
-                "cannot create " + Quoted(path_) + ": " + std::strerror(error)
-                    + "; give a file in a folder you can write to" };
-        }
-    }
-    FileSink(const FileSink&) = delete;
-    FileSink& operator=(const FileSink&) = delete;
-    ~FileSink() override
-    {
-        if (file_ != nullptr) {
-            std::fclose(file_);
-            std::remove(path_.c_str());
-        }
+        Translated([&] { file_.emplace(path_, files::NamesFileFormat { .crlf = crlf }); });
     }
 
-    void Write(std::string_view bytes) override
+    void Append(std::string_view text) override
     {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-            Fail(errno);
+        Translated([&] { file_->Append(text); });
     }
     void Finish() override
     {
-        const bool flushed = std::fflush(file_) == 0;
-        const int error = errno;
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!flushed || !closed) {
-            std::remove(path_.c_str());
-            Fail(flushed ? errno : error);
-        }
+        Translated([&] { file_->Commit(); });
     }
 
 private:
-    [[noreturn]] void Fail(int error) const
+    // The shared writer's failures in this command's words.
+    template <class F> void Translated(F&& step) const
     {
-        throw Failure { kExitFailure,
-            "cannot write " + Quoted(path_) + ": " + std::strerror(error)
-                + "; the unfinished file is removed, make room or choose another place" };
-    }
-    std::string path_;
-    std::FILE* file_ = nullptr;
-};
-
-// Turns the engine's text (Windows-1252, lines ended by CR LF) into UTF-8 with the chosen line
-// ends and hands it on in blocks of at least kChunkBytes, whatever the size of the pieces.
-class NamesWriter {
-public:
-    NamesWriter(Sink& sink, bool crlf)
-        : sink_(sink)
-        , crlf_(crlf)
-        , utf8_(Cp1252ToUtf8Table())
-        , buffer_(3 * kChunkBytes) // a byte becomes at most 3
-    {
-    }
-
-    void Append(std::string_view text)
-    {
-        while (!text.empty()) {
-            const std::size_t take = std::min(text.size(), (buffer_.size() - used_) / 3);
-            char* out = buffer_.data() + used_;
-            for (const char c : text.substr(0, take)) {
-                const auto byte = static_cast<unsigned char>(c);
-                if (byte < 0x80) {
-                    *out = c;
-                    out += byte != '\r' || crlf_;
-                } else {
-                    const Utf8Bytes& code = utf8_[byte];
-                    std::memcpy(out, code.bytes, sizeof code.bytes);
-                    out += code.size;
-                }
+        try {
+            step();
+        } catch (const files::NamesFileError& failure) {
+            switch (failure.kind()) {
+            case files::NamesFileError::Kind::Exists:
+                throw Failure { kExitFailure,
+                    Quoted(path_) + " already exists; give the name of a file that does not exist yet" };
+            case files::NamesFileError::Kind::Create:
+                throw Failure { kExitFailure,
+                    "cannot create " + Quoted(path_) + ": " + std::strerror(failure.error())
+                        + "; give a file in a folder you can write to" };
+            case files::NamesFileError::Kind::Write:
+                break;
             }
-            used_ = static_cast<std::size_t>(out - buffer_.data());
-            text.remove_prefix(take);
-            if (used_ >= kChunkBytes)
-                Flush();
+            throw Failure { kExitFailure,
+                "cannot write " + Quoted(path_) + ": " + std::strerror(failure.error())
+                    + "; the unfinished file is removed, make room or choose another place" };
         }
     }
 
-    void Flush()
-    {
-        if (used_ > 0)
-            sink_.Write(std::string_view(buffer_.data(), used_));
-        used_ = 0;
-    }
-
-private:
-    Sink& sink_;
-    const bool crlf_;
-    const std::array<Utf8Bytes, 256>& utf8_;
-    std::vector<char> buffer_;
-    std::size_t used_ = 0;
+    std::string path_;
+    std::optional<files::NamesFileWriter> file_;
 };
 
 // ---- --unique -----------------------------------------------------------------------------------
@@ -696,27 +646,26 @@ int RunNames(std::span<const std::string_view> args, std::ostream& out, std::ost
 {
     try {
         const Options options = ParseOptions(args);
-        StreamSink stream(out);
         if (options.help || options.version) {
-            stream.Write(options.help ? std::string(kHelp) : std::string(kProgram) + " " + KORVANEL_VERSION + "\n");
-            stream.Finish();
+            WriteStream(out, options.help ? std::string(kHelp) : std::string(kProgram) + " " + KORVANEL_VERSION + "\n");
+            out.flush();
+            CheckStream(out);
             return kExitOk;
         }
         const TGenerationJob job = MakeJob(options);
-        std::optional<FileSink> file;
+        std::unique_ptr<NamesWriter> writer;
         if (options.output)
-            file.emplace(*options.output);
-        Sink& sink = file ? static_cast<Sink&>(*file) : stream;
+            writer = std::make_unique<FileWriter>(*options.output, options.crlf);
+        else
+            writer = std::make_unique<StreamWriter>(out, options.crlf);
         if (options.seed)
             SeedRandom(*options.seed);
 
-        NamesWriter writer(sink, options.crlf);
         if (options.unique)
-            WriteUnique(job, options.count, writer);
+            WriteUnique(job, options.count, *writer);
         else
-            WriteAll(job, options.count, writer);
-        writer.Flush();
-        sink.Finish();
+            WriteAll(job, options.count, *writer);
+        writer->Finish();
         return kExitOk;
     } catch (const Failure& failure) {
         err << kProgram << ": " << failure.message << '\n';
