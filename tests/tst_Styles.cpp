@@ -142,7 +142,9 @@ void tst_Styles::builtInStylesShapeTheNames()
     const QStringList names = listedNames();
     QCOMPARE(names.size(), 2000);
     for (const QString& name : names) {
-        QVERIFY2(QRegularExpression("^[BCDFGHJKLMNPQRSTVWXZ][AEIOUY][BCDFGHJKLMNPQRSTVWXZ][AEIOUY]{2}$").match(name).hasMatch(),
+        QVERIFY2(QRegularExpression("^[BCDFGHJKLMNPQRSTVWXZ][AEIOUY][BCDFGHJKLMNPQRSTVWXZ][AEIOUY]{2}$")
+                     .match(name)
+                     .hasMatch(),
             qPrintable(name));
         QVERIFY2(!known.count(name.toStdString()), qPrintable(name + " is an example"));
     }
@@ -183,7 +185,10 @@ void tst_Styles::listsThatCannotBeUsed_data()
         << "Fran1" << QByteArray()
         << "« %1 » ne contient aucun nom à apprendre. Donnez un nom par ligne, en lettres latines.";
     QTest::newRow("binary, in Albanian")
-        << "Shqip1" << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0", 10)
+        << "Shqip1"
+        << QByteArray("\x7F"
+                      "ELF\x02\x01\x01\0\0\0",
+               10)
         << "\"%1\" nuk asht tekst UTF-8 (rreshti 1). Ruaje listen si tekst UTF-8, nji emen per rresht.";
     QTest::newRow("too large") << "English1" << QByteArray("large")
                                << "\"%1\" is larger than 64 MB. Choose a list of names of at most 64 MB.";
@@ -242,8 +247,8 @@ void tst_Styles::tooFewNewNamesEndsTheRunWithAMessage()
     // name twice only EZ is left.
     QByteArray list;
     for (const char* vowel : { "A", "E", "I", "O", "U", "Y" })
-        for (const char* consonant : { "B", "C", "D", "F", "G", "H", "J", "K", "L", "M", "N", "P", "Q", "R", "S", "T",
-                 "V", "W", "X", "Z" })
+        for (const char* consonant :
+            { "B", "C", "D", "F", "G", "H", "J", "K", "L", "M", "N", "P", "Q", "R", "S", "T", "V", "W", "X", "Z" })
             if (QByteArray(vowel) + consonant != "EZ")
                 list += QByteArray(vowel) + consonant + '\n';
     platform->openAnswers << writeFile(list);
