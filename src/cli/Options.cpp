@@ -190,8 +190,8 @@ Options ParseOptions(std::span<const std::string_view> args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (!arg.starts_with("--") || arg == "--")
-            UsageError("unexpected argument " + Quoted(arg) + "; give only options, such as " + OptionName(OptionId::Count)
-                + " 5 (see " + OptionName(OptionId::Help) + ")");
+            UsageError("unexpected argument " + Quoted(arg) + "; give only options, such as "
+                + OptionName(OptionId::Count) + " 5 (see " + OptionName(OptionId::Help) + ")");
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         const auto option = std::find_if(
@@ -258,8 +258,8 @@ Options ParseOptions(std::span<const std::string_view> args)
             options.version = true;
             return options;
         }
-        const bool namesAFile = option->id == OptionId::Output || option->id == OptionId::Exclude
-            || option->id == OptionId::Like;
+        const bool namesAFile
+            = option->id == OptionId::Output || option->id == OptionId::Exclude || option->id == OptionId::Like;
         if (value.empty() && namesAFile)
             UsageError(std::string(name) + " needs a file name; " + std::string(option->allowed));
     }

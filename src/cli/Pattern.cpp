@@ -123,7 +123,8 @@ void CheckRuleTexts(const TGenerationJob& job, const std::string& pattern)
     if (problem.kind == TRuleProblem::rpNone)
         return;
     const OptionId id = problem.inEnds ? OptionId::Ends : OptionId::Begins;
-    const std::string what = OptionName(id) + " " + Quoted(Cp1252ToUtf8(problem.inEnds ? job.rules.ends : job.rules.begins));
+    const std::string what
+        = OptionName(id) + " " + Quoted(Cp1252ToUtf8(problem.inEnds ? job.rules.ends : job.rules.begins));
     const std::string letter = Cp1252ToUtf8(problem.letter);
     switch (problem.kind) {
     case TRuleProblem::rpNone:

@@ -163,39 +163,45 @@ inline void DrawNames(
 
 // Walker's alias method (Vose's construction) for weights that are all positive; leaves the rows
 // of the entries alone.
-void BuildAliasTable(const double* weights, std::size_t size, AliasEntry* table)
+void BuildAliasTable(const double* weights, std::size_t size, double total, AliasEntry* table)
 {
-    double total = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        total += weights[i];
-    std::vector<double> scaled(size);
-    std::vector<std::uint32_t> small;
-    std::vector<std::uint32_t> large;
+    constexpr std::size_t kMostLetters = 64;
+    double scaled[kMostLetters];
+    std::uint32_t small[kMostLetters];
+    std::uint32_t large[kMostLetters];
+    std::size_t smallCount = 0;
+    std::size_t largeCount = 0;
     for (std::size_t i = 0; i < size; ++i) {
         scaled[i] = weights[i] * static_cast<double>(size) / total;
-        (scaled[i] < 1 ? small : large).push_back(static_cast<std::uint32_t>(i));
+        if (scaled[i] < 1)
+            small[smallCount++] = static_cast<std::uint32_t>(i);
+        else
+            large[largeCount++] = static_cast<std::uint32_t>(i);
     }
     auto fill = [table](std::uint32_t column, double share, std::uint32_t alias) {
         const double threshold = std::clamp(share, 0.0, 1.0) * 16777216.0;
         const std::uint32_t bits = threshold >= 16777215.0 ? 0xFFFFFFu : static_cast<std::uint32_t>(threshold);
         table[column].thresholdAndAlias = bits << 8 | alias;
     };
-    while (!small.empty() && !large.empty()) {
-        const std::uint32_t less = small.back();
-        small.pop_back();
-        const std::uint32_t more = large.back();
+    while (smallCount > 0 && largeCount > 0) {
+        const std::uint32_t less = small[--smallCount];
+        const std::uint32_t more = large[largeCount - 1];
         fill(less, scaled[less], more);
         scaled[more] -= 1 - scaled[less];
         if (scaled[more] < 1) {
-            large.pop_back();
-            small.push_back(more);
+            --largeCount;
+            small[smallCount++] = more;
         }
     }
     // What is left holds a whole column, up to rounding.
-    for (const std::uint32_t i : small)
+    while (smallCount > 0) {
+        const std::uint32_t i = small[--smallCount];
         fill(i, 1, i);
-    for (const std::uint32_t i : large)
+    }
+    while (largeCount > 0) {
+        const std::uint32_t i = large[--largeCount];
         fill(i, 1, i);
+    }
 }
 
 TLetterClass ClassOfLetter(TAlphabet alphabet, std::uint8_t letter)
@@ -293,22 +299,24 @@ TRuleProblem FixRuleLetters(const TGenerationJob& job, std::vector<Position>& po
 // the same bytes (LL and L, L), so this follows every way of cutting the name.
 bool CanSpell(std::string_view name, const std::vector<Position>& positions)
 {
+    if (name.size() >= 64)
+        return false;
     std::uint64_t reachable = 1; // bit o: the first o bytes can be spelled so far
     for (const Position& p : positions) {
         std::uint64_t next = 0;
-        for (std::size_t o = 0; o < name.size() && o < 64; ++o) {
+        for (std::size_t o = 0; o < name.size(); ++o) {
             if (!(reachable >> o & 1))
                 continue;
             for (const Letter& letter : p.spelled)
-                if (o + letter.size <= name.size() && o + letter.size < 64
-                    && std::memcmp(name.data() + o, letter.bytes, letter.size) == 0)
+                if (name[o] == letter.bytes[0]
+                    && (letter.size == 1 || (o + 1 < name.size() && name[o + 1] == letter.bytes[1])))
                     next |= std::uint64_t { 1 } << (o + letter.size);
         }
         reachable = next;
         if (reachable == 0)
             return false;
     }
-    return name.size() < 64 && (reachable >> name.size() & 1);
+    return reachable >> name.size() & 1;
 }
 
 } // namespace
@@ -390,66 +398,70 @@ void NameGenerator::Impl::Learn()
     model = &job.style->Model(job.alphabet);
     const int boundary = model->letterCount();
     const int last = static_cast<int>(positions.size());
-    auto size = [&](int p) -> std::size_t { return p < 0 ? 1 : positions[static_cast<std::size_t>(p)].letters.size(); };
-    auto symbol = [&](int p, std::size_t i) -> int {
-        return p < 0 ? boundary : positions[static_cast<std::size_t>(p)].letters[i];
+    const std::vector<std::uint8_t> boundaryOnly { static_cast<std::uint8_t>(boundary) };
+    auto letters = [&](int p) -> const std::vector<std::uint8_t>& {
+        return p < 0 ? boundaryOnly : positions[static_cast<std::size_t>(p)].letters;
     };
 
-    // ahead[p]: for each pair (i, j) of letters at positions p - 2 and p - 1, the total chance,
-    // up to a factor, of the letters from p on and the end.
-    std::vector<std::vector<double>> ahead(static_cast<std::size_t>(last) + 1);
-    for (int p = last; p >= 0; --p) {
-        const std::size_t before2 = size(p - 2);
-        const std::size_t before1 = size(p - 1);
-        std::vector<double>& totals = ahead[static_cast<std::size_t>(p)];
-        totals.assign(before2 * before1, 0.0);
-        double largest = 0;
-        for (std::size_t i = 0; i < before2; ++i)
-            for (std::size_t j = 0; j < before1; ++j) {
-                double total = 0;
-                if (p == last) {
-                    total = model->Probability(symbol(p - 2, i), symbol(p - 1, j), boundary);
-                } else {
-                    const std::vector<double>& next = ahead[static_cast<std::size_t>(p) + 1];
-                    for (std::size_t t = 0; t < size(p); ++t)
-                        total += model->Probability(symbol(p - 2, i), symbol(p - 1, j), symbol(p, t))
-                            * next[j * size(p) + t];
-                }
-                totals[i * before1 + j] = total;
-                largest = std::max(largest, total);
-            }
-        // Scaled so that thirteen small chances in a row do not run out of exponent.
-        for (double& total : totals)
-            total /= largest;
-    }
+    // Walking back from the end: ahead holds, for each pair (i, j) of letters at positions p - 2
+    // and p - 1, the total chance, up to a factor, of the letters from p on and then the end. The
+    // chance of letter t at p is in proportion to its chance after (i, j) times ahead at p + 1
+    // for (j, t): that is the alias table of state (i, j), and the weights sum to ahead at p.
+    const auto& afterLast = letters(last - 1);
+    std::vector<double> ahead(letters(last - 2).size() * afterLast.size());
+    for (std::size_t i = 0; i < letters(last - 2).size(); ++i)
+        for (std::size_t j = 0; j < afterLast.size(); ++j)
+            ahead[i * afterLast.size() + j] = model->Probability(letters(last - 2)[i], afterLast[j], boundary);
 
-    std::vector<double> weights;
-    for (int p = 0; p < last; ++p) {
+    std::vector<double> totals;
+    double weights[64];
+    for (int p = last - 1; p >= 0; --p) {
         Position& position = positions[static_cast<std::size_t>(p)];
-        const std::size_t n = size(p);
-        const std::size_t before1 = size(p - 1);
-        const std::size_t states = size(p - 2) * before1;
-        position.table.resize(states * n);
-        weights.resize(n);
-        const std::vector<double>& next = ahead[static_cast<std::size_t>(p) + 1];
-        for (std::size_t i = 0; i < size(p - 2); ++i)
-            for (std::size_t j = 0; j < before1; ++j) {
-                AliasEntry* entries = &position.table[(i * before1 + j) * n];
+        const auto& before2 = letters(p - 2);
+        const auto& before1 = letters(p - 1);
+        const std::size_t n = position.letters.size();
+        const std::size_t following = p + 1 < last ? letters(p + 1).size() : 0;
+        position.table.resize(before2.size() * before1.size() * n);
+        totals.assign(before2.size() * before1.size(), 0.0);
+        double largest = 0;
+        for (std::size_t i = 0; i < before2.size(); ++i)
+            for (std::size_t j = 0; j < before1.size(); ++j) {
+                const double* chances = model->Row(before2[i], before1[j]);
+                const double* next = &ahead[j * n];
+                double total = 0;
                 for (std::size_t t = 0; t < n; ++t)
-                    weights[t] = model->Probability(symbol(p - 2, i), symbol(p - 1, j), symbol(p, t)) * next[j * n + t];
-                BuildAliasTable(weights.data(), n, entries);
+                    total += weights[t] = chances[position.letters[t]] * next[t];
+                AliasEntry* entries = &position.table[(i * before1.size() + j) * n];
+                BuildAliasTable(weights, n, total, entries);
                 // After letter t the two letters before are (j, t): that row of the next table.
-                const std::size_t following = p + 1 < last ? size(p + 1) : 0;
                 for (std::size_t t = 0; t < n; ++t) {
                     const std::uint32_t alias = entries[t].thresholdAndAlias & 0xFF;
                     entries[t].keepRow = static_cast<std::uint16_t>((j * n + t) * following);
                     entries[t].aliasRow = static_cast<std::uint16_t>((j * n + alias) * following);
                 }
+                totals[i * before1.size() + j] = total;
+                largest = std::max(largest, total);
             }
+        // Scaled so that thirteen small chances in a row do not run out of exponent.
+        for (double& total : totals)
+            total /= largest;
+        ahead.swap(totals);
     }
 
+    std::size_t shortest = 0;
+    std::size_t longest = 0;
+    for (const Position& p : positions) {
+        std::size_t least = 2;
+        std::size_t most = 0;
+        for (const Letter& letter : p.spelled) {
+            least = std::min<std::size_t>(least, letter.size);
+            most = std::max<std::size_t>(most, letter.size);
+        }
+        shortest += least;
+        longest += most;
+    }
     for (const std::string& example : model->examples())
-        if (CanSpell(example, positions))
+        if (example.size() >= shortest && example.size() <= longest && CanSpell(example, positions))
             examples.Insert(example);
 }
 

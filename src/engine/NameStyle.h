@@ -57,12 +57,13 @@ public:
     int letterCount() const { return letters_; }
     // The chance that `next` follows `before2` and `before1`; every letter and the end keep a
     // small chance in every context.
-    double Probability(int before2, int before1, int next) const
+    double Probability(int before2, int before1, int next) const { return Row(before2, before1)[next]; }
+    // The chances of every symbol after the two given, the end last.
+    const double* Row(int before2, int before1) const
     {
         const auto symbols = static_cast<std::size_t>(letters_ + 1);
-        return probabilities_[(static_cast<std::size_t>(before2) * symbols + static_cast<std::size_t>(before1))
-                * symbols
-            + static_cast<std::size_t>(next)];
+        return &probabilities_[(static_cast<std::size_t>(before2) * symbols + static_cast<std::size_t>(before1))
+            * symbols];
     }
     // The examples as this alphabet spells them; a learned style never gives one of them.
     const std::vector<std::string>& examples() const { return examples_; }
