@@ -1,26 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NamesText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace korvanel {
 
 namespace {
 
-// Length of the line at offset, without its terminator; a last line may lack one.
-std::size_t LineLength(const std::string& text, std::size_t offset)
-{
-    const void* newline = std::memchr(text.data() + offset, '\n', text.size() - offset);
-    std::size_t end = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) : text.size();
-    if (end > offset && text[end - 1] == '\r')
-        --end;
-    return end - offset;
-}
+struct LineBounds {
+    std::size_t textEnd; // where the line's text ends, before a CR LF or LF
+    std::size_t next; // where the next line starts, or the text's size
+    bool broken; // a line feed ends it
+};
 
-std::size_t NextLine(const std::string& text, std::size_t offset)
+// The line at offset; a last line may lack a line break, and a CR right before the break or
+// at the very end belongs to no line.
+LineBounds BoundsAt(const std::string& text, std::size_t offset)
 {
     const void* newline = std::memchr(text.data() + offset, '\n', text.size() - offset);
-    return newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1 : text.size();
+    const std::size_t end
+        = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) : text.size();
+    const std::size_t textEnd = end > offset && text[end - 1] == '\r' ? end - 1 : end;
+    return { textEnd, newline ? end + 1 : text.size(), newline != nullptr };
 }
 
 } // namespace
@@ -29,22 +31,96 @@ NamesText::NamesText(std::string text)
     : text_(std::move(text))
 {
     std::size_t offset = 0;
+    std::int64_t character = 0;
     while (offset < text_.size()) {
         if (lineCount_ % kLinesPerCheckpoint == 0)
-            checkpoints_.push_back(offset);
-        offset = NextLine(text_, offset);
+            checkpoints_.push_back({ offset, character });
+        const LineBounds bounds = BoundsAt(text_, offset);
+        character += static_cast<std::int64_t>(bounds.textEnd - offset) + (bounds.broken ? 1 : 0);
+        offset = bounds.next;
         ++lineCount_;
     }
+    characterCount_ = character;
+}
+
+NamesText::LineSpan NamesText::spanAtByte(std::int64_t index, std::size_t byte, std::int64_t character) const
+{
+    if (byte >= text_.size())
+        return { index, character, std::string_view(text_).substr(text_.size()), false };
+    const LineBounds bounds = BoundsAt(text_, byte);
+    return { index, character, std::string_view(text_).substr(byte, bounds.textEnd - byte), bounds.broken };
+}
+
+NamesText::LineSpan NamesText::nextSpan(const LineSpan& span) const
+{
+    if (!span.broken)
+        return { lineCount_, characterCount_, std::string_view(text_).substr(text_.size()), false };
+    std::size_t byte = static_cast<std::size_t>(span.text.data() - text_.data()) + span.text.size();
+    byte += text_[byte] == '\r' ? 2 : 1;
+    return spanAtByte(span.index + 1, byte, span.end());
 }
 
 std::string_view NamesText::line(std::int64_t index) const
 {
     if (index < 0 || index >= lineCount_)
         return {};
-    std::size_t offset = checkpoints_[static_cast<std::size_t>(index / kLinesPerCheckpoint)];
-    for (std::int64_t i = index % kLinesPerCheckpoint; i > 0; --i)
-        offset = NextLine(text_, offset);
-    return std::string_view(text_).substr(offset, LineLength(text_, offset));
+    return lineSpan(index).text;
+}
+
+NamesText::LineSpan NamesText::lineSpan(std::int64_t index) const
+{
+    index = std::clamp<std::int64_t>(index, 0, lineCount_);
+    if (index == lineCount_)
+        return { lineCount_, characterCount_, std::string_view(text_).substr(text_.size()), false };
+    const Checkpoint& checkpoint = checkpoints_[static_cast<std::size_t>(index / kLinesPerCheckpoint)];
+    LineSpan span = spanAtByte(index - index % kLinesPerCheckpoint, checkpoint.byte, checkpoint.character);
+    while (span.index < index)
+        span = nextSpan(span);
+    return span;
+}
+
+NamesText::LineSpan NamesText::lineSpanAt(std::int64_t offset) const
+{
+    if (empty())
+        return lineSpan(0);
+    offset = std::clamp<std::int64_t>(offset, 0, characterCount_);
+    // The last checkpoint at or before the offset; the line is at most 63 lines further on.
+    const auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), offset,
+        [](std::int64_t value, const Checkpoint& checkpoint) { return value < checkpoint.character; });
+    const auto checkpoint = after - 1;
+    LineSpan span = spanAtByte(
+        (checkpoint - checkpoints_.begin()) * kLinesPerCheckpoint, checkpoint->byte, checkpoint->character);
+    while (span.broken && offset >= span.end())
+        span = nextSpan(span);
+    return span;
+}
+
+std::string NamesText::characters(std::int64_t from, std::int64_t to) const
+{
+    from = std::clamp<std::int64_t>(from, 0, characterCount_);
+    to = std::clamp<std::int64_t>(to, 0, characterCount_);
+    std::string out;
+    if (from >= to)
+        return out;
+    out.reserve(static_cast<std::size_t>(to - from));
+    LineSpan span = lineSpanAt(from);
+    std::int64_t at = from;
+    while (at < to) {
+        const auto length = static_cast<std::int64_t>(span.text.size());
+        const std::int64_t column = at - span.start;
+        if (column < length) {
+            const std::int64_t take = std::min(length, to - span.start) - column;
+            out.append(span.text.substr(static_cast<std::size_t>(column), static_cast<std::size_t>(take)));
+            at += take;
+        }
+        if (at < to && span.broken && at == span.start + length) {
+            out += '\n';
+            ++at;
+        }
+        if (at < to)
+            span = nextSpan(span);
+    }
+    return out;
 }
 
 } // namespace korvanel
