@@ -69,6 +69,7 @@ private:
     void StopRun();
     void ApplyFonts();
     void FitCaptions();
+    void SetSpokenTexts(TInterfaceLanguage language);
 
     std::array<QComboBox*, korvanel::kSlotCount> slotLists_ {};
     TForm2* Form2 = nullptr;
