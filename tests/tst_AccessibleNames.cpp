@@ -193,7 +193,8 @@ void tst_AccessibleNames::everyControlIsNamed()
             const bool control = role == QAccessible::PushButton || role == QAccessible::RadioButton
                 || role == QAccessible::EditableText || role == QAccessible::ComboBox
                 || role == QAccessible::ProgressBar || role == QAccessible::MenuItem || role == QAccessible::Grouping
-                || role == QAccessible::Dialog || role == QAccessible::Window;
+                || role == QAccessible::StaticText || role == QAccessible::Graphic || role == QAccessible::Dialog
+                || role == QAccessible::Window;
             if (!control || node->state().invisible)
                 continue;
             ++visited;
