@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils imagemagick xdotool python3
+    at-spi2-core python3-pyatspi dbus-bin dbus-daemon
     fonts-liberation2 fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file
     clang libclang-rt-14-dev clang-format

@@ -11,6 +11,7 @@
 #include "NameStyle.h"
 #include "NamesFile.h"
 #include "Platform.h"
+#include "SpokenTexts.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -226,6 +227,7 @@ TForm1::TForm1(QWidget* parent)
 
     Form2 = new TForm2(this);
     FileExistsMessage = QString::fromUtf8(kLanguageTexts[ilIllyrian][ltFileExists]);
+    SetSpokenTexts(ilIllyrian);
 }
 
 TForm1::~TForm1()
@@ -275,6 +277,24 @@ void TForm1::FitCaptions()
             control->setFont(font);
         }
     }
+}
+
+// What a screen reader says of the controls without a caption of their own; the labels beside
+// the fields and the slot lists (their buddies) name them too.
+void TForm1::SetSpokenTexts(TInterfaceLanguage language)
+{
+    const auto& texts = kSpokenTexts[language];
+    auto text = [&texts](TSpokenText which) { return QString::fromUtf8(texts[which]); };
+    for (int k = 0; k < kSlotCount; ++k) {
+        slotLists_[k]->setAccessibleName(text(stSlot).arg(k + 1));
+        slotLists_[k]->setAccessibleDescription(text(stSlotDescription));
+    }
+    Edit1->setAccessibleDescription(text(stModelDescription));
+    Edit2->setAccessibleDescription(text(stCountDescription));
+    Memo1->setAccessibleName(GroupBox2->title());
+    Memo1->setAccessibleDescription(text(stNamesDescription));
+    ProgressBar1->setAccessibleName(text(stProgress));
+    Form2->SetPictureNames(text(stArtwork), text(stBanner));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -467,6 +487,7 @@ void TForm1::SetLanguage(TInterfaceLanguage language)
     SiEmnatESkedarit1->setText(StyleText(stFromFile));
     AsnjiEmen1->setText(StyleText(stUnique));
     FitCaptions();
+    SetSpokenTexts(language);
 }
 
 void TForm1::PerKorvanel1Click()

@@ -78,6 +78,7 @@ private:
     void FitCaptions();
     void ChooseStyle(QAction* item, std::shared_ptr<const korvanel::TNameStyle> style);
     QString StyleText(int which) const;
+    void SetSpokenTexts(TInterfaceLanguage language);
 
     std::array<QComboBox*, korvanel::kSlotCount> slotLists_ {};
     TForm2* Form2 = nullptr;

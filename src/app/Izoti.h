@@ -14,4 +14,6 @@ public:
 
     void Button1Click();
     void Button2Click();
+    // The pictures have no caption: a screen reader says these, in the main window's language.
+    void SetPictureNames(const QString& artwork, const QString& banner);
 };

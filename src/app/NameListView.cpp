@@ -2,7 +2,9 @@
 #include "NameListView.h"
 
 #include "CodePage.h"
+#include "NameListAccessible.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -22,6 +24,9 @@ namespace {
 
 constexpr int kMargin = 4;
 constexpr int kAutoScrollInterval = 50;
+// Assistive technology hears of new names with their text, the first 4 Mi characters of it at
+// most: more would not fit one message of the accessibility bus, which holds 128 MiB.
+constexpr std::int64_t kAnnouncedCharacters = std::int64_t(1) << 22;
 
 } // namespace
 
@@ -34,12 +39,15 @@ NameListView::NameListView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setCursor(Qt::IBeamCursor);
     updateScrollRange();
+    NameListAccessible::install();
 }
 
 NameListView::~NameListView() = default;
 
 void NameListView::setNames(std::shared_ptr<const NamesText> names)
 {
+    const bool hadSelection = hasSelection();
+    announceText(false);
     names_ = std::move(names);
     anchor_ = caret_ = {};
     wantedX_ = -1;
@@ -48,6 +56,51 @@ void NameListView::setNames(std::shared_ptr<const NamesText> names)
     updateScrollRange();
     verticalScrollBar()->setValue(0);
     restartBlinking();
+    announceText(true);
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent caret(this, 0);
+        QAccessible::updateAccessibility(&caret);
+        if (hadSelection) {
+            QAccessibleTextSelectionEvent selection(this, 0, 0);
+            QAccessible::updateAccessibility(&selection);
+        }
+    }
+}
+
+// The event carries the text itself: the names are made into one string only when assistive
+// technology listens.
+void NameListView::announceText(bool inserted)
+{
+    if (!QAccessible::isActive() || isEmpty())
+        return;
+    std::int64_t end = names_->characterCount();
+    if (end > kAnnouncedCharacters)
+        end = names_->lineSpanAt(kAnnouncedCharacters).start; // whole names only
+    const QString announced = text(0, end);
+    if (inserted) {
+        QAccessibleTextInsertEvent event(this, 0, announced);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextRemoveEvent event(this, 0, announced);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void NameListView::announceCaret(Position oldAnchor, Position oldCaret)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (caret_ != oldCaret) {
+        QAccessibleTextCursorEvent event(this, AccessibleOffset(characterOffset(caret_)));
+        QAccessible::updateAccessibility(&event);
+    }
+    const auto before = std::minmax(oldAnchor, oldCaret);
+    const auto after = std::minmax(anchor_, caret_);
+    if (before != after && (oldAnchor != oldCaret || hasSelection())) {
+        QAccessibleTextSelectionEvent event(
+            this, AccessibleOffset(characterOffset(after.first)), AccessibleOffset(characterOffset(after.second)));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void NameListView::clear()
@@ -75,10 +128,11 @@ void NameListView::selectAll()
 {
     if (isEmpty())
         return;
-    anchor_ = {};
-    caret_ = endPosition();
+    const Position oldAnchor = std::exchange(anchor_, Position {});
+    const Position oldCaret = std::exchange(caret_, endPosition());
     wantedX_ = -1;
     restartBlinking();
+    announceCaret(oldAnchor, oldCaret);
 }
 
 void NameListView::copy() const
@@ -109,6 +163,104 @@ std::int64_t NameListView::lineTotal() const
 std::int64_t NameListView::lineLength(std::int64_t line) const
 {
     return names_ ? static_cast<std::int64_t>(names_->line(line).size()) : 0;
+}
+
+std::int64_t NameListView::characterOffset(Position position) const
+{
+    return names_ ? names_->lineSpan(position.line).start + position.column : 0;
+}
+
+NameListView::Position NameListView::positionOf(std::int64_t offset) const
+{
+    if (!names_)
+        return {};
+    const NamesText::LineSpan span = names_->lineSpanAt(offset);
+    const auto length = static_cast<std::int64_t>(span.text.size());
+    return { span.index, std::clamp(offset, span.start, span.start + length) - span.start };
+}
+
+std::int64_t NameListView::characterCount() const
+{
+    return names_ ? names_->characterCount() : 0;
+}
+
+std::int64_t NameListView::caretOffset() const
+{
+    return characterOffset(caret_);
+}
+
+std::int64_t NameListView::anchorOffset() const
+{
+    return characterOffset(anchor_);
+}
+
+void NameListView::select(std::int64_t anchor, std::int64_t caret)
+{
+    if (isEmpty())
+        return;
+    wantedX_ = -1;
+    selectPositions(positionOf(anchor), positionOf(caret));
+}
+
+QString NameListView::text(std::int64_t from, std::int64_t to) const
+{
+    return names_ ? FromCp1252(names_->characters(from, to)) : QString();
+}
+
+std::pair<std::int64_t, std::int64_t> NameListView::rowAt(std::int64_t offset) const
+{
+    if (isEmpty())
+        return { 0, 0 };
+    const NamesText::LineSpan span = names_->lineSpanAt(offset);
+    QTextLayout layout;
+    layOut(layout, span.index);
+    const QTextLine row = layout.lineForTextPosition(static_cast<int>(positionOf(offset).column));
+    if (!row.isValid())
+        return { span.start, span.end() };
+    const std::int64_t start = span.start + row.textStart();
+    if (row.lineNumber() + 1 >= layout.lineCount())
+        return { start, span.end() };
+    return { start, span.start + layout.lineAt(row.lineNumber() + 1).textStart() };
+}
+
+QRect NameListView::characterRect(std::int64_t offset) const
+{
+    if (isEmpty())
+        return {};
+    const Position at = positionOf(offset);
+    if (at.line < firstLine())
+        return {};
+    const int height = rowHeight();
+    int top = kMargin;
+    for (std::int64_t line = firstLine(); line < at.line; ++line) {
+        top += visualRows(line) * height;
+        if (top >= viewport()->height())
+            return {};
+    }
+    QTextLayout layout;
+    layOut(layout, at.line);
+    const int column = static_cast<int>(at.column);
+    const QTextLine row = layout.lineForTextPosition(column);
+    if (!row.isValid())
+        return {};
+    const qreal left = row.cursorToX(column);
+    // A line break has no glyph; it takes a space's width, as a selected one shows.
+    const qreal right = at.column < lineLength(at.line) ? row.cursorToX(column, QTextLine::Trailing)
+                                                        : left + fontMetrics().horizontalAdvance(u' ');
+    const QRect rect = QRectF(QPointF(kMargin + left, top + row.y()), QPointF(kMargin + right, top + row.y() + height))
+                           .toAlignedRect();
+    return rect.top() < viewport()->height() ? rect : QRect();
+}
+
+std::int64_t NameListView::offsetAt(QPoint point) const
+{
+    return isEmpty() ? 0 : characterOffset(positionAt(point));
+}
+
+void NameListView::scrollToOffset(std::int64_t offset)
+{
+    if (!isEmpty())
+        ensureVisible(positionOf(offset));
 }
 
 std::size_t NameListView::byteOffset(Position position) const
@@ -290,29 +442,34 @@ std::int64_t NameListView::firstLineShowingAtRow(Position position, int row) con
 
 void NameListView::moveCaret(Position position, bool extend)
 {
-    caret_ = position;
-    if (!extend)
-        anchor_ = position;
-    ensureCaretVisible();
-    restartBlinking();
+    selectPositions(extend ? anchor_ : position, position);
 }
 
-void NameListView::ensureCaretVisible()
+void NameListView::selectPositions(Position anchor, Position caret)
+{
+    const Position oldAnchor = std::exchange(anchor_, anchor);
+    const Position oldCaret = std::exchange(caret_, caret);
+    ensureCaretVisible();
+    restartBlinking();
+    announceCaret(oldAnchor, oldCaret);
+}
+
+void NameListView::ensureVisible(Position position)
 {
     if (isEmpty())
         return;
     const std::int64_t first = firstLine();
-    if (caret_.line < first) {
-        verticalScrollBar()->setValue(static_cast<int>(caret_.line));
+    if (position.line < first) {
+        verticalScrollBar()->setValue(static_cast<int>(position.line));
         return;
     }
-    // Count rows down to the caret, but never further than the view reaches.
+    // Count rows down to the position, but never further than the view reaches.
     int rows = 0;
-    for (std::int64_t line = first; line < caret_.line && rows < rowsInView(); ++line)
+    for (std::int64_t line = first; line < position.line && rows < rowsInView(); ++line)
         rows += visualRows(line);
-    if (rows < rowsInView() && rows + rowInLine(caret_) < rowsInView())
+    if (rows < rowsInView() && rows + rowInLine(position) < rowsInView())
         return;
-    verticalScrollBar()->setValue(static_cast<int>(firstLineShowingAtRow(caret_, rowsInView() - 1)));
+    verticalScrollBar()->setValue(static_cast<int>(firstLineShowingAtRow(position, rowsInView() - 1)));
 }
 
 // Only the last page of lines is laid out: the largest first line is the one from which the
@@ -526,8 +683,7 @@ void NameListView::mouseDoubleClickEvent(QMouseEvent* event)
     selecting_ = false;
     autoScrollTimer_.stop();
     wantedX_ = -1;
-    anchor_ = { line, 0 };
-    moveCaret({ line, lineLength(line) }, true);
+    selectPositions({ line, 0 }, { line, lineLength(line) });
 }
 
 void NameListView::contextMenuEvent(QContextMenuEvent* event)

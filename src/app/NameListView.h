@@ -6,11 +6,13 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <compare>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class QTextLayout;
 
@@ -41,6 +43,23 @@ public:
 
     // How many rows of the view the line takes once wrapped at the view's width.
     int visualRows(std::int64_t line) const;
+
+    // The text as it reads, in character offsets (see NamesText): every name followed by "\n".
+    // Assistive technology asks about it a piece at a time.
+    std::int64_t characterCount() const;
+    std::int64_t caretOffset() const;
+    std::int64_t anchorOffset() const;
+    // Selects from anchor to caret and brings the caret into view; equal offsets select nothing.
+    void select(std::int64_t anchor, std::int64_t caret);
+    QString text(std::int64_t from, std::int64_t to) const;
+    // The row of the view holding the offset: from its first character to where the next row
+    // starts, so the last row of a name takes its line break.
+    std::pair<std::int64_t, std::int64_t> rowAt(std::int64_t offset) const;
+    // Where the character at the offset is drawn in the viewport; empty when it is out of view.
+    QRect characterRect(std::int64_t offset) const;
+    // The offset nearest to a point of the viewport.
+    std::int64_t offsetAt(QPoint point) const;
+    void scrollToOffset(std::int64_t offset);
 
 protected:
     bool event(QEvent* event) override;
@@ -81,6 +100,8 @@ private:
     std::int64_t lineTotal() const;
     std::int64_t lineLength(std::int64_t line) const;
     std::size_t byteOffset(Position position) const;
+    std::int64_t characterOffset(Position position) const;
+    Position positionOf(std::int64_t offset) const;
     Position endPosition() const { return { lineTotal() - 1, lineLength(lineTotal() - 1) }; }
     void layOut(QTextLayout& layout, std::int64_t line) const;
     int rowHeight() const;
@@ -96,7 +117,11 @@ private:
     Position movedByRows(Position from, int rows) const;
     std::int64_t firstLineShowingAtRow(Position position, int row) const;
     void moveCaret(Position position, bool extend);
-    void ensureCaretVisible();
+    void selectPositions(Position anchor, Position caret);
+    void ensureVisible(Position position);
+    void ensureCaretVisible() { ensureVisible(caret_); }
+    void announceCaret(Position oldAnchor, Position oldCaret);
+    void announceText(bool inserted);
     void updateScrollRange();
     void restartBlinking();
 

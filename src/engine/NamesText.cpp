@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NamesText.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -8,20 +9,21 @@ namespace korvanel {
 
 namespace {
 
-// Length of the line at offset, without its terminator; a last line may lack one.
-std::size_t LineLength(const std::string& text, std::size_t offset)
-{
-    const void* newline = std::memchr(text.data() + offset, '\n', text.size() - offset);
-    std::size_t end = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) : text.size();
-    if (end > offset && text[end - 1] == '\r')
-        --end;
-    return end - offset;
-}
+struct LineBounds {
+    std::size_t textEnd; // where the line's text ends, before a CR LF or LF
+    std::size_t next; // where the next line starts, or the text's size
+    bool broken; // a line feed ends it
+};
 
-std::size_t NextLine(const std::string& text, std::size_t offset)
+// The line at offset; a last line may lack a line break, and a CR right before the break or
+// at the very end belongs to no line.
+LineBounds BoundsAt(const std::string& text, std::size_t offset)
 {
     const void* newline = std::memchr(text.data() + offset, '\n', text.size() - offset);
-    return newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1 : text.size();
+    const std::size_t end
+        = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) : text.size();
+    const std::size_t textEnd = end > offset && text[end - 1] == '\r' ? end - 1 : end;
+    return { textEnd, newline ? end + 1 : text.size(), newline != nullptr };
 }
 
 } // namespace
@@ -32,53 +34,140 @@ NamesText::NamesText(std::string text)
     : text_(std::move(text))
 {
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    constexpr std::uint64_t kNewlines = 0x0A0A0A0A0A0A0A0AULL;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    // The top bit of each byte of the word that equals the byte, and no other bit.
+    auto bytesEqual = [](std::uint64_t word, unsigned char byte) {
+        const std::uint64_t x = word ^ (kOnes * byte);
+        return ~(((x & kLow7) + kLow7) | x | kLow7);
+    };
+    // Summing the flags by a multiplication; std::popcount is a library call on baseline x86-64.
+    auto flagCount = [](std::uint64_t flags) { return ((flags >> 7) * kOnes) >> 56; };
+
     const char* data = text_.data();
     const std::size_t size = text_.size();
     std::uint64_t newlines = 0;
+    std::uint64_t pairs = 0; // line breaks that are CR LF: two bytes, one character
     std::uint64_t nextCheckpoint = 0; // the number of line ends after which a checkpoint starts
-    auto lineEnd = [&](std::size_t at) {
+    auto lineEnd = [&](std::size_t at, bool afterCr) {
+        pairs += afterCr ? 1 : 0;
         if (++newlines == nextCheckpoint && at + 1 < size) {
-            checkpoints_.push_back(at + 1);
+            checkpoints_.push_back({ at + 1, static_cast<std::int64_t>(at + 1 - pairs) });
             nextCheckpoint += kLinesPerCheckpoint;
         }
     };
     if (size > 0) {
-        checkpoints_.push_back(0);
+        checkpoints_.push_back({ 0, 0 });
         nextCheckpoint = kLinesPerCheckpoint;
     }
     std::size_t at = 0;
+    std::uint64_t crBefore = 0; // the top bit of the last byte before the word, when it is a CR
     for (; at + 8 <= size; at += 8) {
         std::uint64_t word;
         std::memcpy(&word, data + at, 8);
         if constexpr (std::endian::native == std::endian::big)
             word = __builtin_bswap64(word);
-        // The top bit of each byte that is a line end, and no other bit.
-        const std::uint64_t x = word ^ kNewlines;
-        std::uint64_t ends = ~(((x & kLow7) + kLow7) | x | kLow7);
-        // Summing the flags by a multiplication; std::popcount is a library call on baseline x86-64.
-        const std::uint64_t count = ((ends >> 7) * 0x0101010101010101ULL) >> 56;
+        std::uint64_t ends = bytesEqual(word, '\n');
+        const std::uint64_t crs = bytesEqual(word, '\r');
+        const std::uint64_t afterCr = ends & ((crs << 8) | (crBefore >> 56));
+        crBefore = crs & (std::uint64_t { 0x80 } << 56);
+        const std::uint64_t count = flagCount(ends);
         if (newlines + count >= nextCheckpoint) {
-            for (; ends != 0; ends &= ends - 1)
-                lineEnd(at + static_cast<std::size_t>(std::countr_zero(ends)) / 8);
+            for (; ends != 0; ends &= ends - 1) {
+                const std::uint64_t bit = ends & (~ends + 1);
+                lineEnd(at + static_cast<std::size_t>(std::countr_zero(ends)) / 8, (afterCr & bit) != 0);
+            }
         } else {
             newlines += count;
+            pairs += flagCount(afterCr);
         }
     }
     for (; at < size; ++at)
         if (data[at] == '\n')
-            lineEnd(at);
+            lineEnd(at, at > 0 && data[at - 1] == '\r');
     lineCount_ = static_cast<std::int64_t>(newlines) + (size > 0 && data[size - 1] != '\n' ? 1 : 0);
+    // A CR at the very end belongs to no line.
+    const bool strayCr = size > 0 && data[size - 1] == '\r';
+    characterCount_ = static_cast<std::int64_t>(size - pairs) - (strayCr ? 1 : 0);
+}
+
+NamesText::LineSpan NamesText::spanAtByte(std::int64_t index, std::size_t byte, std::int64_t character) const
+{
+    if (byte >= text_.size())
+        return { index, character, std::string_view(text_).substr(text_.size()), false };
+    const LineBounds bounds = BoundsAt(text_, byte);
+    return { index, character, std::string_view(text_).substr(byte, bounds.textEnd - byte), bounds.broken };
+}
+
+NamesText::LineSpan NamesText::nextSpan(const LineSpan& span) const
+{
+    if (!span.broken)
+        return { lineCount_, characterCount_, std::string_view(text_).substr(text_.size()), false };
+    std::size_t byte = static_cast<std::size_t>(span.text.data() - text_.data()) + span.text.size();
+    byte += text_[byte] == '\r' ? 2 : 1;
+    return spanAtByte(span.index + 1, byte, span.end());
 }
 
 std::string_view NamesText::line(std::int64_t index) const
 {
     if (index < 0 || index >= lineCount_)
         return {};
-    std::size_t offset = checkpoints_[static_cast<std::size_t>(index / kLinesPerCheckpoint)];
-    for (std::int64_t i = index % kLinesPerCheckpoint; i > 0; --i)
-        offset = NextLine(text_, offset);
-    return std::string_view(text_).substr(offset, LineLength(text_, offset));
+    return lineSpan(index).text;
+}
+
+NamesText::LineSpan NamesText::lineSpan(std::int64_t index) const
+{
+    index = std::clamp<std::int64_t>(index, 0, lineCount_);
+    if (index == lineCount_)
+        return { lineCount_, characterCount_, std::string_view(text_).substr(text_.size()), false };
+    const Checkpoint& checkpoint = checkpoints_[static_cast<std::size_t>(index / kLinesPerCheckpoint)];
+    LineSpan span = spanAtByte(index - index % kLinesPerCheckpoint, checkpoint.byte, checkpoint.character);
+    while (span.index < index)
+        span = nextSpan(span);
+    return span;
+}
+
+NamesText::LineSpan NamesText::lineSpanAt(std::int64_t offset) const
+{
+    if (empty())
+        return lineSpan(0);
+    offset = std::clamp<std::int64_t>(offset, 0, characterCount_);
+    // The last checkpoint at or before the offset; the line is at most 63 lines further on.
+    const auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), offset,
+        [](std::int64_t value, const Checkpoint& checkpoint) { return value < checkpoint.character; });
+    const auto checkpoint = after - 1;
+    LineSpan span = spanAtByte(
+        (checkpoint - checkpoints_.begin()) * kLinesPerCheckpoint, checkpoint->byte, checkpoint->character);
+    while (span.broken && offset >= span.end())
+        span = nextSpan(span);
+    return span;
+}
+
+std::string NamesText::characters(std::int64_t from, std::int64_t to) const
+{
+    from = std::clamp<std::int64_t>(from, 0, characterCount_);
+    to = std::clamp<std::int64_t>(to, 0, characterCount_);
+    std::string out;
+    if (from >= to)
+        return out;
+    out.reserve(static_cast<std::size_t>(to - from));
+    LineSpan span = lineSpanAt(from);
+    std::int64_t at = from;
+    while (at < to) {
+        const auto length = static_cast<std::int64_t>(span.text.size());
+        const std::int64_t column = at - span.start;
+        if (column < length) {
+            const std::int64_t take = std::min(length, to - span.start) - column;
+            out.append(span.text.substr(static_cast<std::size_t>(column), static_cast<std::size_t>(take)));
+            at += take;
+        }
+        if (at < to && span.broken && at == span.start + length) {
+            out += '\n';
+            ++at;
+        }
+        if (at < to)
+            span = nextSpan(span);
+    }
+    return out;
 }
 
 } // namespace korvanel

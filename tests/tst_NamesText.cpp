@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The names text's lines and its character offsets, checked against a plain model: the text
+// with every CR LF read as "\n" and a CR at the very end dropped.
+#include "NamesText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using korvanel::NamesText;
+
+namespace {
+
+std::string Shown(std::string text)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool crBeforeBreak = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] == '\n');
+        if (!crBeforeBreak)
+            shown += text[i];
+    }
+    return shown;
+}
+
+// Compares every line and every offset of the text with the model.
+void ExpectSameAsShown(const std::string& text)
+{
+    const NamesText names(text);
+    const std::string shown = Shown(text);
+    const auto count = static_cast<std::int64_t>(shown.size());
+    ASSERT_EQ(names.characterCount(), count);
+    EXPECT_EQ(names.characters(0, count), shown);
+
+    std::int64_t line = 0;
+    std::size_t lineStart = 0;
+    for (std::int64_t offset = 0; offset <= count; ++offset) {
+        if (offset > 0 && shown[offset - 1] == '\n') {
+            ++line;
+            lineStart = offset;
+        }
+        const std::size_t lineEnd = std::min(shown.find('\n', lineStart), shown.size());
+        const NamesText::LineSpan span = names.lineSpanAt(offset);
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        EXPECT_EQ(span.index, line);
+        EXPECT_EQ(span.start, static_cast<std::int64_t>(lineStart));
+        EXPECT_EQ(span.text, shown.substr(lineStart, lineEnd - lineStart));
+        EXPECT_EQ(span.broken, lineEnd < shown.size());
+        if (static_cast<std::size_t>(offset) == lineStart) {
+            const NamesText::LineSpan byIndex = names.lineSpan(line);
+            EXPECT_EQ(byIndex.start, span.start);
+            EXPECT_EQ(byIndex.text, span.text);
+            if (line < names.lineCount()) {
+                EXPECT_EQ(names.line(line), span.text);
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(NamesText, CharactersAndLinesOfSmallTexts)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::int64_t lines;
+    } cases[] = {
+        { "names with CR LF", "ADAM\r\n\xCBRA\r\n", 2 },
+        { "line feeds alone", "ADAM\nIDA\n", 2 },
+        { "no final line break", "ADAM\r\nID", 2 },
+        { "a CR at the very end", "ADAM\r\nID\r", 2 },
+        { "a CR inside a line stays", "AD\rAM\r\n", 1 },
+        { "two CRs before the break", "AD\r\r\n", 1 },
+        { "empty lines", "\r\n\r\nA\r\n", 3 },
+        { "one letter", "A", 1 },
+        { "empty", "", 0 },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(NamesText(row.text).lineCount(), row.lines);
+        ExpectSameAsShown(row.text);
+    }
+}
+
+// Lines of varied lengths and endings, across many checkpoints of the index.
+TEST(NamesText, CharactersAndLinesAcrossTheIndex)
+{
+    std::string text;
+    for (int i = 0; i < 700; ++i)
+        text += std::string(static_cast<std::size_t>(i % 7), 'A' + i % 26) + (i % 5 == 0 ? "\n" : "\r\n");
+    ExpectSameAsShown(text);
+}
+
+TEST(NamesText, RangesOfCharacters)
+{
+    const std::string text = "ADAM\r\n\xCBRA\r\n\r\nIDA\r\n";
+    const NamesText names(text);
+    const std::string shown = Shown(text);
+    const auto count = static_cast<std::int64_t>(shown.size());
+    for (std::int64_t from = 0; from <= count; ++from)
+        for (std::int64_t to = from; to <= count; ++to)
+            ASSERT_EQ(names.characters(from, to), shown.substr(from, to - from)) << from << ", " << to;
+}
+
+TEST(NamesText, OffsetsOutsideTheTextAreClamped)
+{
+    const NamesText names("ADAM\r\nIDA\r\n");
+    EXPECT_EQ(names.characters(-5, 3), "ADA");
+    EXPECT_EQ(names.characters(5, 100), "IDA\n");
+    EXPECT_EQ(names.characters(4, 2), "");
+    EXPECT_EQ(names.lineSpanAt(-1).index, 0);
+    EXPECT_EQ(names.lineSpanAt(100).index, 2); // the empty line after the last break
+    EXPECT_EQ(names.lineSpanAt(100).start, 9);
+    EXPECT_EQ(names.lineSpan(-1).index, 0);
+    EXPECT_EQ(names.lineSpan(7).start, 9);
+    EXPECT_EQ(names.line(7), "");
+
+    const NamesText none;
+    EXPECT_EQ(none.characterCount(), 0);
+    EXPECT_EQ(none.lineSpanAt(3).start, 0);
+    EXPECT_EQ(none.characters(0, 3), "");
+}
