@@ -116,7 +116,7 @@ private:
     void about();
     void escapeWhenIdle();
 
-    // ---- helpers
+    // ---- what the actions share
     int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     bool chance(double p) { return std::bernoulli_distribution(p)(random_); }
     template <class T> const T& pick(const QList<T>& list) { return list[uniform(0, int(list.size()) - 1)]; }
