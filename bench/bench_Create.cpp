@@ -218,7 +218,8 @@ protected:
 // ---- child: one Create ------------------------------------------------------------------------
 
 // again: the list already holds the names of a run as large, which the new run must clear.
-int CreateChild(int argc, char** argv, bool illyrian, std::int64_t count, bool again)
+// learned: the names are like English names rather than letters at random.
+int CreateChild(int argc, char** argv, bool illyrian, std::int64_t count, bool again, bool learned)
 {
     KorvanelApplication app(argc, argv);
     NoBoxes platform;
@@ -234,6 +235,8 @@ int CreateChild(int argc, char** argv, bool illyrian, std::int64_t count, bool a
     if (illyrian)
         Control<QRadioButton>(form, "RadioButton2")->click();
     Control<QLineEdit>(form, "Edit2")->setText(QString::number(count));
+    if (learned)
+        form.findChild<QAction*>(QStringLiteral("SiEmnatAnglisht1"))->trigger();
     auto* create = Control<QPushButton>(form, "Button2");
     auto* memo = Control<NameListView>(form, "Memo1");
     Settle(100);
@@ -578,23 +581,28 @@ int Parent(const std::vector<std::string>& args)
     std::vector<Verdict> verdicts;
     bool failed = false;
     // Each case with an empty list, then with the list full of a run as large, which Create clears.
+    // Then 99,999 names like English names: the learned style's run, model included.
     struct Case {
         const char* alphabet;
         std::int64_t count;
         bool again;
+        bool learned;
     };
     std::vector<Case> cases;
     for (const char* alphabet : { "standard", "illyrian" })
         for (const std::int64_t count : counts)
             for (const bool again : { false, true })
-                cases.push_back({ alphabet, count, again });
-    for (const auto& [alphabet, count, again] : cases) {
-        const std::string which = std::string(alphabet) + ' ' + Grouped(count) + (again ? ", replacing as many" : "");
+                cases.push_back({ alphabet, count, again, false });
+    for (const char* alphabet : { "standard", "illyrian" })
+        cases.push_back({ alphabet, 99'999, false, true });
+    for (const auto& [alphabet, count, again, learned] : cases) {
+        const std::string which = std::string(alphabet) + ' ' + Grouped(count) + (again ? ", replacing as many" : "")
+            + (learned ? ", like English names" : "");
         std::map<std::string, std::vector<double>> samples;
         for (int r = 0; r < repeats; ++r) {
             StallWatch stalls;
-            const ChildRun run
-                = Spawn({ "--create-child", alphabet, std::to_string(count), again ? "again" : "first" });
+            const ChildRun run = Spawn({ "--create-child", alphabet, std::to_string(count), again ? "again" : "first",
+                learned ? "learned" : "random" });
             const auto line = run.output.find("result ");
             if (!run.ok || line == std::string::npos) {
                 std::fprintf(stderr, "bench_Create: the run \"%s\" failed\n", which.c_str());
@@ -714,7 +722,7 @@ int main(int argc, char** argv)
     if (!args.empty() && args[0] == "--startup-child")
         return StartupChild(argc, argv, mainEntered);
     if (args.size() >= 3 && args[0] == "--create-child")
-        return CreateChild(
-            argc, argv, args[1] == "illyrian", std::atoll(args[2].c_str()), args.size() > 3 && args[3] == "again");
+        return CreateChild(argc, argv, args[1] == "illyrian", std::atoll(args[2].c_str()),
+            args.size() > 3 && args[3] == "again", args.size() > 4 && args[4] == "learned");
     return Parent(args);
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Names per second for 99,999 names of 13 alternating positions, against a plain baseline.
 #include "NameEngine.h"
+#include "NameStyle.h"
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -50,6 +53,47 @@ void BM_GenerateNames(benchmark::State& state, TAlphabet alphabet)
     Report(state, bytes);
 }
 
+// The same names, but like English names: each letter drawn from the learned model
+// conditioned on the whole pattern.
+void BM_GenerateLearnedNames(benchmark::State& state, TAlphabet alphabet)
+{
+    SeedRandom(1);
+    TGenerationJob job = AlternatingJob(alphabet);
+    job.style = BuiltInStyle(bsEnglish);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = GenerateNames(job);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    Report(state, bytes);
+}
+
+// Reading a list of 100,000 names from a file and learning its letter model, as choosing
+// "like names from a file" and the first run do.
+void BM_PrepareStyleFrom100000Names(benchmark::State& state)
+{
+    SeedRandom(2);
+    TGenerationJob job = AlternatingJob(abStandard);
+    job.style = BuiltInStyle(bsEnglish);
+    std::string list;
+    for (const char* slots : { "CVCV", "VCVCV", "CVCCVC", "CCVCVCV", "CVCVCCVC" }) {
+        job.count = 20'000;
+        const TSlotPattern pattern = NormalizeSlots(*SlotsFromText(slots));
+        job.classes = pattern.classes;
+        job.length = pattern.length;
+        list += GenerateNames(job);
+    }
+    const std::string path = std::filesystem::temp_directory_path() / "korvanel-bench-names.txt";
+    std::ofstream(path, std::ios::binary) << list;
+    for (auto _ : state) {
+        const TNameList names = ReadNameListFile(path);
+        const TNameStyle style(names.words);
+        benchmark::DoNotOptimize(&style.Model(abStandard));
+    }
+    std::filesystem::remove(path);
+}
+
 // The obvious way: a standard generator and distribution, one std::string per name.
 void BM_PlainBaseline(benchmark::State& state, TAlphabet alphabet)
 {
@@ -76,6 +120,9 @@ void BM_PlainBaseline(benchmark::State& state, TAlphabet alphabet)
 
 BENCHMARK_CAPTURE(BM_GenerateNames, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateNames, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLearnedNames, standard, abStandard)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLearnedNames, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareStyleFrom100000Names)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
 

@@ -29,6 +29,12 @@ public:
             beforeAnswer();
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
+    QString openFileName(QWidget*, const QString& folder, const QString& filter) override
+    {
+        dialogFolders << folder;
+        dialogFilters << filter;
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
     bool fileExists(const QString& path) override
     {
         const bool exists = Platform::fileExists(path);
@@ -44,6 +50,7 @@ public:
     QString documents;
     int documentsLookups = 0;
     QStringList answers; // what the save dialog returns, one per opening; then Cancel
+    QStringList openAnswers; // what the open dialog returns, likewise
     std::function<void()> beforeAnswer; // runs while the dialog is "open"
     std::function<void(const QString&)> afterExistsTest; // another program's move, just too late
     QStringList dialogFolders;

@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=${KORVANEL_FUZZ_DIR:-$root/build-fuzz}
 seconds=${KORVANEL_FUZZ_SECONDS:-60}
-targets=(fuzz_ArrangeFromModel fuzz_ClassifyLetter fuzz_GenerateNames)
+targets=(fuzz_ArrangeFromModel fuzz_ClassifyLetter fuzz_GenerateNames fuzz_NameStyle)
 bash "$root/tools/deps.sh"
 
 build="$out/build"

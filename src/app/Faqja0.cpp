@@ -5,11 +5,17 @@
 #include "GenerationWorker.h"
 #include "Izoti.h"
 #include "KorvanelApplication.h"
+#include "NameGenerator.h"
 #include "NameListView.h"
+#include "NameSet.h"
+#include "NameStyle.h"
 #include "NamesFile.h"
 #include "Platform.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
@@ -49,6 +55,50 @@ constexpr std::array<std::array<const char*, ltCount_>, 3> kLanguageTexts { {
         "How much of Names you want tu create", "File name exists!            " },
     { "Enregistrez Noms Sous..", "A propos de Korvanel", "Nom Modèle", "Arrangez..", "Options de Nom", "Noms Créés",
         "Créez des noms..", "Combien de Noms vous voulez créez", "Le nom du fichier existe!            " },
+} };
+
+// The Style menu and its messages, in the order of TStyleText, in each language.
+enum TStyleText {
+    stMenu,
+    stRandom,
+    stAlbanian,
+    stEnglish,
+    stFrench,
+    stFromFile,
+    stUnique,
+    stNotUtf8,
+    stTooLarge,
+    stNoName,
+    stCannotRead,
+    stTooFewNew,
+    stTooManyUnique,
+    stCount_
+};
+constexpr std::array<std::array<const char*, stCount_>, 3> kStyleTexts { {
+    { "Stili", "Shkronja rastesisht", "Si emnat shqip", "Si emnat anglisht", "Si emnat frengjisht",
+        "Si emnat e nji skedari…", "Asnji emen dy here",
+        "\"%1\" nuk asht tekst UTF-8 (rreshti %2). Ruaje listen si tekst UTF-8, nji emen per rresht.",
+        "\"%1\" asht ma i madh se 64 MB. Zgjidh nji liste emnash deri ne 64 MB.",
+        "\"%1\" nuk ka asnji emen per me mesue. Shkruej nji emen per rresht, me shkronja latine.",
+        "\"%1\" nuk mundet me u lexue: %2.",
+        "Nuk u gjeten ma emna te rij per kete model: jane listue %1 nga %2 emnat e kerkuem.",
+        "Ky model nuk ka ma shume se %1 emna te ndryshem. Kerko ma pak emna, ose hiqe \"Asnji emen dy here\"." },
+    { "Style", "Letters at Random", "Like Albanian Names", "Like English Names", "Like French Names",
+        "Like Names from a File…", "No Name Twice",
+        "\"%1\" is not UTF-8 text (line %2). Save the list as UTF-8 text, one name a line.",
+        "\"%1\" is larger than 64 MB. Choose a list of names of at most 64 MB.",
+        "\"%1\" holds no name to learn from. Give one name a line, in Latin letters.", "\"%1\" cannot be read: %2.",
+        "No more new names turned up for this pattern: %1 of the %2 names asked for are listed.",
+        "This pattern has no more than %1 different names. Ask for fewer names, or turn \"No Name Twice\" off." },
+    { "Style", "Lettres au hasard", "Comme des noms albanais", "Comme des noms anglais", "Comme des noms français",
+        "Comme des noms d'un fichier…", "Aucun nom deux fois",
+        "« %1 » n'est pas un texte UTF-8 (ligne %2). Enregistrez la liste en texte UTF-8, un nom par ligne.",
+        "« %1 » dépasse 64 Mo. Choisissez une liste de noms de 64 Mo au plus.",
+        "« %1 » ne contient aucun nom à apprendre. Donnez un nom par ligne, en lettres latines.",
+        "« %1 » ne peut pas être lu : %2.",
+        "Aucun nouveau nom ne se présentait plus pour ce modèle : %1 des %2 noms demandés sont listés.",
+        "Ce modèle n'a pas plus de %1 noms différents. Demandez moins de noms, ou désactivez « Aucun nom deux "
+        "fois »." },
 } };
 
 constexpr char16_t kBackspace = 8;
@@ -161,6 +211,16 @@ TForm1::TForm1(QWidget* parent)
     handle(Fran1, &QAction::triggered, &TForm1::Fran1Click);
     handle(PerKorvanel1, &QAction::triggered, &TForm1::PerKorvanel1Click);
     handle(Tevrant1, &QAction::triggered, &TForm1::Tevrant1Click);
+    auto* styles = new QActionGroup(this);
+    for (QAction* item :
+        { ShkronjaRastesisht1, SiEmnatShqip1, SiEmnatAnglisht1, SiEmnatFrengjisht1, SiEmnatESkedarit1 })
+        styles->addAction(item);
+    styleItem_ = ShkronjaRastesisht1;
+    handle(ShkronjaRastesisht1, &QAction::triggered, &TForm1::ShkronjaRastesisht1Click);
+    handle(SiEmnatShqip1, &QAction::triggered, &TForm1::SiEmnatShqip1Click);
+    handle(SiEmnatAnglisht1, &QAction::triggered, &TForm1::SiEmnatAnglisht1Click);
+    handle(SiEmnatFrengjisht1, &QAction::triggered, &TForm1::SiEmnatFrengjisht1Click);
+    handle(SiEmnatESkedarit1, &QAction::triggered, &TForm1::SiEmnatESkedarit1Click);
     progressTimer_.setInterval(kProgressIntervalMs);
     connect(&progressTimer_, &QTimer::timeout, this, &TForm1::ShowProgress);
 
@@ -300,14 +360,24 @@ void TForm1::Button2Click()
     if (patternLength_ <= 1)
         return;
 
-    StartRun(JobFor(CheckedAlphabet(), pattern, count));
+    TGenerationJob job = JobFor(CheckedAlphabet(), pattern, count);
+    job.style = style_;
+    job.rules.unique = AsnjiEmen1->isChecked();
+    if (job.rules.unique && static_cast<std::uint64_t>(count) > LetterRows(job)) {
+        Platform::instance().errorMessage(
+            QStringLiteral("Error"), StyleText(stTooManyUnique).arg(QLocale::c().toString(LetterRows(job))));
+        return;
+    }
+    StartRun(job);
 }
 
 void TForm1::StartRun(const TGenerationJob& job)
 {
     // Refuse a run whose text cannot fit: under overcommit a huge allocation succeeds and the
     // system kills the program later, which no handler can catch.
-    const std::uint64_t text = NamesText::BytesFor(MaxTextBytes(job), job.count);
+    std::uint64_t text = NamesText::BytesFor(MaxTextBytes(job), job.count);
+    if (job.rules.unique)
+        text = std::min(text, UINT64_MAX - NameSet::BytesFor(job.count)) + NameSet::BytesFor(job.count);
     const std::uint64_t needed = text > UINT64_MAX - kMemoryHeadroom ? UINT64_MAX : text + kMemoryHeadroom;
     const std::uint64_t available = Platform::instance().availableMemory();
     if (needed > available)
@@ -351,6 +421,9 @@ void TForm1::FinishRun()
     emit runFinished();
     if (!worker->error().isEmpty())
         ShowException(worker->error());
+    else if (worker->exhausted())
+        Platform::instance().errorMessage(QStringLiteral("Error"),
+            StyleText(stTooFewNew).arg(Memo1->isEmpty() ? 0 : Memo1->names()->lineCount()).arg(worker->job().count));
 }
 
 void TForm1::StopRun()
@@ -385,6 +458,14 @@ void TForm1::SetLanguage(TInterfaceLanguage language)
     Button2->setText(text(ltCreate));
     StaticText15->setText(text(ltCount));
     FileExistsMessage = text(ltFileExists);
+    language_ = language;
+    Stili1->setTitle(StyleText(stMenu));
+    ShkronjaRastesisht1->setText(StyleText(stRandom));
+    SiEmnatShqip1->setText(StyleText(stAlbanian));
+    SiEmnatAnglisht1->setText(StyleText(stEnglish));
+    SiEmnatFrengjisht1->setText(StyleText(stFrench));
+    SiEmnatESkedarit1->setText(StyleText(stFromFile));
+    AsnjiEmen1->setText(StyleText(stUnique));
     FitCaptions();
 }
 
@@ -398,6 +479,69 @@ void TForm1::PerKorvanel1Click()
 void TForm1::Tevrant1Click()
 {
     Platform::instance().openUrl(QUrl(QStringLiteral(KORVANEL_SITE)));
+}
+
+QString TForm1::StyleText(int which) const
+{
+    return QString::fromUtf8(kStyleTexts[language_][which]);
+}
+
+void TForm1::ChooseStyle(QAction* item, std::shared_ptr<const TNameStyle> style)
+{
+    styleItem_ = item;
+    style_ = std::move(style);
+}
+
+void TForm1::ShkronjaRastesisht1Click()
+{
+    ChooseStyle(ShkronjaRastesisht1, nullptr);
+}
+
+void TForm1::SiEmnatShqip1Click()
+{
+    ChooseStyle(SiEmnatShqip1, BuiltInStyle(bsAlbanian));
+}
+
+void TForm1::SiEmnatAnglisht1Click()
+{
+    ChooseStyle(SiEmnatAnglisht1, BuiltInStyle(bsEnglish));
+}
+
+void TForm1::SiEmnatFrengjisht1Click()
+{
+    ChooseStyle(SiEmnatFrengjisht1, BuiltInStyle(bsFrench));
+}
+
+// A list that cannot be used changes nothing: the style checked before stays.
+void TForm1::SiEmnatESkedarit1Click()
+{
+    Platform& platform = Platform::instance();
+    styleItem_->setChecked(true);
+    const QString path
+        = platform.openFileName(this, platform.documentsFolder(), QStringLiteral("*.txt | *.txt | * | *"));
+    if (path.isEmpty())
+        return;
+    const TNameList list = ReadNameListFile(QFile::encodeName(path).toStdString());
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (list.error) {
+    case TNameListError::None:
+        SiEmnatESkedarit1->setChecked(true);
+        ChooseStyle(SiEmnatESkedarit1, std::make_shared<const TNameStyle>(list.words));
+        return;
+    case TNameListError::NotUtf8:
+        platform.errorMessage(QStringLiteral("Error"), StyleText(stNotUtf8).arg(shown).arg(list.line));
+        return;
+    case TNameListError::TooLarge:
+        platform.errorMessage(QStringLiteral("Error"), StyleText(stTooLarge).arg(shown));
+        return;
+    case TNameListError::NoUsableName:
+        platform.errorMessage(QStringLiteral("Error"), StyleText(stNoName).arg(shown));
+        return;
+    case TNameListError::CannotRead:
+        platform.errorMessage(
+            QStringLiteral("Error"), StyleText(stCannotRead).arg(shown, QString::fromLocal8Bit(list.reason)));
+        return;
+    }
 }
 
 void TForm1::MajmenEmnat1Click()

@@ -45,6 +45,13 @@ public:
     void MajmenEmnat1Click();
     void PerKorvanel1Click();
     void Tevrant1Click();
+    // The Style menu, named like the others after its Albanian captions: the styles are a group
+    // of which one is checked; "no name twice" (AsnjiEmen1) is read when a run starts.
+    void ShkronjaRastesisht1Click();
+    void SiEmnatShqip1Click();
+    void SiEmnatAnglisht1Click();
+    void SiEmnatFrengjisht1Click();
+    void SiEmnatESkedarit1Click();
 
 signals:
     // A run ended and its names, if any, are in the list.
@@ -69,6 +76,8 @@ private:
     void StopRun();
     void ApplyFonts();
     void FitCaptions();
+    void ChooseStyle(QAction* item, std::shared_ptr<const korvanel::TNameStyle> style);
+    QString StyleText(int which) const;
 
     std::array<QComboBox*, korvanel::kSlotCount> slotLists_ {};
     TForm2* Form2 = nullptr;
@@ -82,4 +91,7 @@ private:
     korvanel::TGenerationJob lastJob_ {};
     QString FileExistsMessage;
     QString LastSaveFolder;
+    TInterfaceLanguage language_ = ilIllyrian;
+    std::shared_ptr<const korvanel::TNameStyle> style_; // letters at random when empty
+    QAction* styleItem_ = nullptr; // the checked style, to go back to when a file cannot be used
 };

@@ -37,6 +37,9 @@ public:
     // Read after finished(): the names, or an empty pointer and an error text.
     std::shared_ptr<const NamesText> names() const;
     QString error() const;
+    // The style's examples, the rules or the names already made left too few new names: the
+    // run ended early, and names() holds those it made.
+    bool exhausted() const;
 
 protected:
     void run() override;
@@ -51,6 +54,7 @@ private:
     mutable std::mutex resultMutex_;
     std::shared_ptr<const NamesText> names_;
     QString error_;
+    bool exhausted_ = false;
 };
 
 } // namespace korvanel

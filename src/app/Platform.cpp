@@ -61,6 +61,11 @@ QString Platform::saveFileName(QWidget* parent, const QString& folder, const QSt
         parent, QString(), folder, QtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
+QString Platform::openFileName(QWidget* parent, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), folder, QtFilter(filter));
+}
+
 bool Platform::fileExists(const QString& path)
 {
     return QFileInfo::exists(path);

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NameEngine.h"
 
-#include <chrono>
-#include <cstring>
+#include "NameGenerator.h"
+
+#include <algorithm>
 #include <limits>
-#include <mutex>
 #include <new>
+#include <stdexcept>
 
 namespace korvanel {
 
@@ -63,131 +64,12 @@ constexpr std::array<TLetterClass, 256> MakeSingleLetterClasses()
 }
 constexpr auto kSingleLetterClasses = MakeSingleLetterClasses();
 
-// ---- the process-wide generator ----------------------------------------------------------------
-// wyrand: one 64-bit state, one 128-bit multiply per draw; passes BigCrush and PractRand.
-struct Wyrand {
-    std::uint64_t state;
-    std::uint64_t operator()()
-    {
-        state += 0xa0761d6478bd642fULL;
-        __extension__ using U128 = unsigned __int128;
-        const U128 product = static_cast<U128>(state) * (state ^ 0xe7037ed1a0b428dbULL);
-        return static_cast<std::uint64_t>(product >> 64) ^ static_cast<std::uint64_t>(product);
-    }
-};
-
-std::uint64_t ClockSeed()
-{
-    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-}
-
-// The generator with the lanes of its last output not yet used, so that a run continues the
-// sequence exactly where the previous run left it, however the names were split into runs.
-struct RandomState {
-    std::uint64_t state;
-    std::uint64_t bits = 0;
-    int lanes = 0;
-};
-
-std::mutex g_randomMutex;
-RandomState g_random { ClockSeed() };
-
-// Unbiased bounded draws (Lemire's multiply-and-reject) on 16-bit lanes of each 64-bit output:
-// table sizes are at most 26, so a rejection is a few in 65,536.
-class LaneDraws {
-public:
-    explicit LaneDraws(const RandomState& from)
-        : rng_ { from.state }
-        , bits_(from.bits)
-        , lanes_(from.lanes)
-    {
-    }
-    RandomState state() const { return { rng_.state, bits_, lanes_ }; }
-
-    std::uint32_t operator()(std::uint32_t range, std::uint32_t threshold)
-    {
-        for (;;) {
-            if (lanes_ == 0) {
-                bits_ = rng_();
-                lanes_ = 4;
-            }
-            const auto product = static_cast<std::uint32_t>(bits_ & 0xFFFF) * range;
-            bits_ >>= 16;
-            --lanes_;
-            if ((product & 0xFFFF) >= threshold)
-                return product >> 16;
-        }
-    }
-
-private:
-    Wyrand rng_;
-    std::uint64_t bits_ = 0;
-    int lanes_ = 0;
-};
-
-struct Letter {
-    char bytes[2];
-    std::uint8_t size;
-};
-
-struct PositionDraw {
-    const Letter* letters;
-    std::uint32_t range;
-    std::uint32_t threshold; // 65536 % range: lane values below it are rejected
-};
-
-struct LetterTables {
-    std::array<Letter, 26> letters[2][3] {};
-    LetterTables()
-    {
-        for (int alphabet : { abStandard, abIllyrian })
-            for (TLetterClass c : { lcVowel, lcConsonant }) {
-                const auto& table = LetterTable(static_cast<TAlphabet>(alphabet), c);
-                for (std::size_t i = 0; i < table.size(); ++i) {
-                    Letter& letter = letters[alphabet][c][i];
-                    letter.size = static_cast<std::uint8_t>(table[i].size());
-                    std::memcpy(letter.bytes, table[i].data(), table[i].size());
-                }
-            }
-    }
-};
-
 std::size_t MaxLetterBytes(TAlphabet alphabet, TLetterClass letterClass)
 {
     std::size_t longest = 0;
     for (const auto& letter : LetterTable(alphabet, letterClass))
         longest = std::max(longest, letter.size());
     return longest;
-}
-
-// WideLetters: some letters are two bytes, so each letter is copied as two bytes and the write
-// position advances by its real size; the CR LF that follows overwrites the spare byte.
-// Returns the number of names written; stops at the end of the buffer or when asked to.
-template <bool WideLetters>
-std::int64_t FillNames(char*& out, const char* outEnd, std::size_t maxNameBytes, const PositionDraw* positions,
-    int positionCount, std::int64_t first, std::int64_t last, TProgress progress, LaneDraws& draw, bool& stopped)
-{
-    std::int64_t n = first;
-    for (; n < last && static_cast<std::size_t>(outEnd - out) >= maxNameBytes; ++n) {
-        if (!progress(n)) {
-            stopped = true;
-            break;
-        }
-        for (int k = 0; k < positionCount; ++k) {
-            const PositionDraw& p = positions[k];
-            const Letter& letter = p.letters[draw(p.range, p.threshold)];
-            if constexpr (WideLetters) {
-                std::memcpy(out, letter.bytes, 2);
-                out += letter.size;
-            } else {
-                *out++ = letter.bytes[0];
-            }
-        }
-        out[0] = '\r';
-        out[1] = '\n';
-        out += 2;
-    }
-    return n;
 }
 
 } // namespace
@@ -343,53 +225,18 @@ std::uint64_t MaxTextBytes(const TGenerationJob& job)
 
 std::string GenerateNames(const TGenerationJob& job, TProgress progress)
 {
-    static const LetterTables tables;
     const std::uint64_t bound = MaxTextBytes(job);
     if (bound == 0)
         return {};
     if (bound > std::string().max_size())
         throw std::bad_alloc();
-
-    std::array<PositionDraw, kSlotCount> positions {};
-    int positionCount = 0;
-    bool wide = false;
-    std::size_t maxNameBytes = 3; // CR LF, and the spare byte of a two-byte copy
-    for (int k = 0; k < job.length && k < kSlotCount; ++k) {
-        const TLetterClass c = job.classes[k];
-        if (c != lcVowel && c != lcConsonant)
-            continue; // a position without a class adds no letter
-        const auto range = static_cast<std::uint32_t>(LetterTable(job.alphabet, c).size());
-        positions[positionCount++] = { tables.letters[job.alphabet == abIllyrian][c].data(), range, 65536u % range };
-        wide = wide || MaxLetterBytes(job.alphabet, c) > 1;
-        maxNameBytes += MaxLetterBytes(job.alphabet, c);
-    }
-
+    NameGenerator generator(job);
     // Reserved, not filled: pages are only touched as names are appended, batch by batch.
     std::string text;
     text.reserve(static_cast<std::size_t>(bound));
-
-    // A run holds the generator for its whole length, so that runs on several threads take
-    // stretches of the sequence one after another instead of the same stretch twice.
-    std::lock_guard lock(g_randomMutex);
-    LaneDraws draw(g_random);
-    char batch[64 * 1024];
-    bool stopped = false;
-    for (std::int64_t n = 0; n < job.count && !stopped;) {
-        char* out = batch;
-        n = wide ? FillNames<true>(out, batch + sizeof batch, maxNameBytes, positions.data(), positionCount, n,
-                job.count, progress, draw, stopped)
-                 : FillNames<false>(out, batch + sizeof batch, maxNameBytes, positions.data(), positionCount, n,
-                     job.count, progress, draw, stopped);
-        text.append(batch, static_cast<std::size_t>(out - batch));
-    }
-    g_random = draw.state();
+    if (generator.Generate(job.count, text, progress) == TRunEnd::Exhausted)
+        throw std::runtime_error("the style and rules leave too few new names for the pattern");
     return text;
-}
-
-void SeedRandom(std::uint64_t seed)
-{
-    std::lock_guard lock(g_randomMutex);
-    g_random = RandomState { seed };
 }
 
 } // namespace korvanel

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,11 +32,26 @@ struct TSlotPattern {
     TPositionClasses classes {}; // classes of positions 1..L; lcNone where a slot had no selection
 };
 
+class TNameStyle;
+class NameSet;
+
+// What a run's names must keep besides their pattern; each rule is off when empty or false.
+struct TNameRules {
+    std::string begins; // letters of the alphabet the names begin with, Windows-1252
+    std::string ends; // letters they end with
+    std::shared_ptr<const NameSet> excluded; // names never to give
+    bool unique = false; // no name twice in one run
+
+    bool any() const { return !begins.empty() || !ends.empty() || excluded || unique; }
+};
+
 struct TGenerationJob {
     TAlphabet alphabet = abStandard;
     TPositionClasses classes {}; // positions 1..length; an lcNone position adds no letter
     int length = 0;
     std::int64_t count = 0; // N
+    std::shared_ptr<const TNameStyle> style; // names like its examples; letters at random when empty
+    TNameRules rules;
 };
 
 struct TArrangeResult {
@@ -93,7 +109,9 @@ private:
 std::uint64_t MaxTextBytes(const TGenerationJob& job);
 
 // Makes job.count names, each line ended by CR LF. A run stopped through the progress call
-// returns the names finished so far. Throws std::bad_alloc when the text cannot be held.
+// returns the names finished so far. Throws std::bad_alloc when the text cannot be held, and
+// std::runtime_error when the job's style and rules leave too few new names (NameGenerator tells
+// that apart and keeps the names made).
 std::string GenerateNames(const TGenerationJob& job, TProgress progress = {});
 
 // The process-wide generator is seeded from a clock at start-up; this makes runs repeatable.

@@ -164,6 +164,13 @@ TEST(Options, Table)
         { { "--slots", "CVCVC", "--count", "250000", "--unique", "--seed", "1" }, 0, "", 250000, "CVCVC" },
         // L+LL and LL+L spell the same name: only 674 of the 676 letter rows are different names
         { { "--slots", "CC", "--alphabet", "illyrian", "--count", "674", "--unique" }, 0, "", 674, "CC", abIllyrian },
+        // styles and rules keep the pattern
+        { { "--like", "english", "--model", "KRISTINA", "--count", "50" }, 0, "", 50, "CCVCCVCV" },
+        { { "--like", "Albanian", "--alphabet", "illyrian", "--model", "Dardan", "--count", "50" }, 0, "", 50, "CVCCVC",
+            abIllyrian },
+        { { "--like=french", "--slots", "CVCVV", "--count", "700", "--unique" }, 0, "", 700, "CVCVV" },
+        { { "--begins", "kr", "--ends", "na", "--model", "KRISTINA", "--count", "20" }, 0, "", 20, "CCVCCVCV" },
+        { { "--begins", "SH", "--alphabet", "illyrian", "--slots", "CVC" }, 0, "", 9, "CVC", abIllyrian },
 
         // patterns
         { { "--slots", "V" }, 2, "--slots 'V' gives a pattern of 1 letter; a pattern needs at least 2" },
@@ -197,6 +204,19 @@ TEST(Options, Table)
         { { "--count", "5", "--count", "6" }, 2, "--count is given twice" },
         { { "--slots", "VV", "--count", "37", "--unique" }, 2,
             "pattern VV can make under the standard alphabet; give at most 36" },
+        // styles and rules
+        { { "--like=" }, 2, "--like needs a file name; use albanian, english, french or a file" },
+        { { "--like", "/nonexistent/names.txt" }, 2, "--like '/nonexistent/names.txt' cannot be read: " },
+        { { "--exclude", "/nonexistent/names.txt" }, 2, "--exclude '/nonexistent/names.txt' cannot be read: " },
+        { { "--begins", "B" }, 2, "--begins 'B' puts B in slot 1, which holds a vowel in the pattern VCVC" },
+        { { "--ends", "BA" }, 2, "--ends 'BA' puts B in slot 3, which holds a vowel in the pattern VCVC" },
+        { { "--begins", "ADAMS" }, 2, "--begins 'ADAMS' has more letters than the pattern VCVC, which has 4" },
+        { { "--begins", "A1" }, 2, "--begins 'A1' holds '1', which is no letter of the standard alphabet" },
+        { { "--begins", "w", "--alphabet", "illyrian" }, 2, "holds 'w', which is no letter of the illyrian" },
+        { { "--model", "ABC", "--begins", "AB", "--ends", "CD" }, 2,
+            "--ends 'CD' puts C in slot 2, where --begins puts another letter" },
+        { { "--begins=" }, 2, "--begins needs letters" },
+        { { "--ends", "A\xC3" }, 2, "--ends is not valid UTF-8" },
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -230,8 +250,8 @@ TEST(Options, HelpAndVersion)
     const RunResult help = RunCommand({ "--help" });
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: korvanel-names [OPTION]...\n"));
-    for (const char* option : { "--model", "--slots", "--alphabet", "--count", "--seed", "--unique", "--output",
-             "--crlf", "--help", "--version" })
+    for (const char* option : { "--model", "--slots", "--alphabet", "--like", "--begins", "--ends", "--exclude",
+             "--count", "--seed", "--unique", "--output", "--crlf", "--help", "--version" })
         EXPECT_NE(help.out.find(std::string("\n  ") + option + ' '), std::string::npos) << option;
     EXPECT_EQ(RunCommand({ "--count", "5", "--help", "--bogus" }).out, help.out); // acts when read, like any option
 
@@ -312,6 +332,89 @@ TEST(Unique, StopsWhenThePatternRunsOutOfNames)
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("--unique found only 674 different names"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("give at most 674 names"), std::string::npos) << result.err;
+}
+
+// ---- --like and --exclude ---------------------------------------------------------------------
+
+using Lists = TempFolder;
+
+TEST_F(Lists, ExamplesAndExcludedNamesAreNeverPrinted)
+{
+    const fs::path examples = folder_ / "examples.txt";
+    const fs::path excluded = folder_ / "excluded.txt";
+    std::ofstream(examples) << "Ab\nAd\nEb\nEd\nOb\nOd\nAbby\n";
+    std::ofstream(excluded) << "Ib\n\xC3\x8B"
+                               "d\n"; // Ëd is ED under the standard alphabet
+    const RunResult result = RunCommand({ "--like", examples.string(), "--exclude", excluded.string(), "--slots", "VC",
+        "--count", "3000", "--seed", "4" });
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::string fault;
+    const auto lines = SplitLines(result.out, false, fault);
+    ASSERT_EQ(lines.size(), 3000u);
+    const std::set<std::string_view> printed(lines.begin(), lines.end());
+    for (const char* never : { "AB", "AD", "EB", "ED", "OB", "OD", "IB" })
+        EXPECT_FALSE(printed.count(never)) << never;
+    EXPECT_TRUE(printed.count("ID")); // a name like the examples, and no example
+}
+
+TEST_F(Lists, ListsThatCannotBeUsed)
+{
+    const struct {
+        const char* option;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        { "--like", "Ana\nDrit\xEB\n", "is not UTF-8 text (line 2)" },
+        { "--like", "", "holds no name in Latin letters" },
+        { "--exclude",
+            std::string("\x7F"
+                        "ELF\0\0",
+                6),
+            "is not UTF-8 text (line 1)" },
+        { "--like", "large", "is larger than 64 MB" },
+    };
+    for (const auto& c : cases) {
+        const fs::path list = folder_ / "list.txt";
+        std::ofstream(list, std::ios::binary) << (c.bytes == "large" ? "" : c.bytes);
+        if (c.bytes == "large")
+            fs::resize_file(list, (64u << 20) + 1);
+        const RunResult result = RunCommand({ c.option, list.string() });
+        EXPECT_EQ(result.status, 2) << c.message;
+        EXPECT_NE(result.err.find(std::string(c.option) + " '" + list.string() + "' " + c.message), std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out, "");
+        fs::remove(list);
+    }
+}
+
+TEST(Styles, SameSeedSameNames)
+{
+    const std::vector<std::string> args { "--like", "french", "--model", "Camille", "--count", "2000", "--seed" };
+    auto with = [&args](const char* seed) {
+        std::vector<std::string> all = args;
+        all.push_back(seed);
+        return RunCommand(all);
+    };
+    const RunResult first = with("5");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(with("5").out, first.out);
+    EXPECT_NE(with("6").out, first.out);
+}
+
+TEST_F(Lists, TooFewNewNamesIsAnError)
+{
+    // Every VC name but EZ is an example: with no name twice, one name is all there is.
+    const fs::path examples = folder_ / "examples.txt";
+    std::ofstream list(examples);
+    for (const char vowel : std::string("AEIOUY"))
+        for (const char consonant : std::string("BCDFGHJKLMNPQRSTVWXZ"))
+            if (!(vowel == 'E' && consonant == 'Z'))
+                list << vowel << consonant << '\n';
+    list.close();
+    const RunResult result = RunCommand({ "--like", examples.string(), "--slots", "VC", "--unique", "--count", "2" });
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "EZ\n");
+    EXPECT_NE(result.err.find("give at most 1 name for this pattern"), std::string::npos) << result.err;
 }
 
 // ---- --output -----------------------------------------------------------------------------------

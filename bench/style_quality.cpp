@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How much learned names sound like a language: learns from one half of an example list and
+// checks 20,000 names against the other half, which the model never saw. A name passes when every
+// run of three letters in it, the start and the end of the name counting as letters, occurs in
+// some name of that half. Prints the share of passing names, letters at random beside learned,
+// and how many learned names are real names of the unseen half.
+//
+//   style_quality [LIST...]   lists of names, UTF-8, one a line (default: the built-in lists)
+#include "NameGenerator.h"
+#include "NameStyle.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace korvanel;
+
+namespace {
+
+constexpr std::int64_t kNames = 20'000;
+constexpr std::uint64_t kSeed = 2026;
+
+struct Pattern {
+    const char* model;
+    const char* slots;
+};
+constexpr Pattern kPatterns[] = { { "MARIA", "CVCVV" }, { "KRISTINA", "CCVCCVCV" } };
+
+using Triple = std::array<int, 3>;
+
+std::vector<Triple> Triples(const std::string& word, TAlphabet alphabet)
+{
+    const auto letters = CutIntoLetters(word, alphabet);
+    if (!letters)
+        return {};
+    const int boundary = static_cast<int>(AlphabetLetters(alphabet).size());
+    std::vector<int> row { boundary };
+    row.insert(row.end(), letters->begin(), letters->end());
+    row.push_back(boundary);
+    std::vector<Triple> triples;
+    for (std::size_t i = 0; i + 2 < row.size(); ++i)
+        triples.push_back({ row[i], row[i + 1], row[i + 2] });
+    return triples;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+void Measure(const char* title, const std::vector<std::string>& words)
+{
+    std::vector<std::string> shuffled = words;
+    std::mt19937_64 random(kSeed);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    const std::size_t half = shuffled.size() / 2;
+    const std::vector<std::string> learned(shuffled.begin(), shuffled.begin() + static_cast<std::ptrdiff_t>(half));
+    const std::vector<std::string> unseen(shuffled.begin() + static_cast<std::ptrdiff_t>(half), shuffled.end());
+    const auto style = std::make_shared<const TNameStyle>(learned);
+
+    std::printf(
+        "%s: %zu names, learned from %zu, checked against %zu\n", title, words.size(), learned.size(), unseen.size());
+    for (TAlphabet alphabet : { abStandard, abIllyrian }) {
+        std::set<Triple> known;
+        std::set<std::string> real;
+        for (const std::string& word : unseen) {
+            for (const Triple& t : Triples(word, alphabet))
+                known.insert(t);
+            real.insert(CutIntoLetters(word, alphabet) ? word : std::string());
+        }
+        for (const Pattern& pattern : kPatterns) {
+            std::printf(
+                "  %-8s %-8s %-9s", alphabet == abIllyrian ? "illyrian" : "standard", pattern.model, pattern.slots);
+            for (const bool useStyle : { false, true }) {
+                TGenerationJob job = JobFor(alphabet, NormalizeSlots(*SlotsFromText(pattern.slots)), kNames);
+                if (useStyle)
+                    job.style = style;
+                SeedRandom(kSeed);
+                std::string text;
+                NameGenerator(job).Generate(kNames, text);
+                int passing = 0;
+                int realNames = 0;
+                for (const std::string& name : Lines(text)) {
+                    const auto triples = Triples(name, alphabet);
+                    passing
+                        += std::all_of(triples.begin(), triples.end(), [&](const Triple& t) { return known.count(t); });
+                    realNames += real.count(name) ? 1 : 0;
+                }
+                std::printf("  %s %5.1f%%", useStyle ? "learned" : "random", 100.0 * passing / kNames);
+                if (useStyle)
+                    std::printf("  real names %4.1f%%", 100.0 * realNames / kNames);
+            }
+            std::printf("\n");
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1) {
+        for (int i = 1; i < argc; ++i) {
+            const TNameList list = ReadNameListFile(argv[i]);
+            if (list.error != TNameListError::None) {
+                std::fprintf(stderr, "style_quality: cannot use %s\n", argv[i]);
+                return 1;
+            }
+            Measure(argv[i], list.words);
+        }
+        return 0;
+    }
+    const char* titles[] = { "albanian", "english", "french" };
+    for (TBuiltInStyle style : { bsAlbanian, bsEnglish, bsFrench })
+        Measure(titles[style], ReadNameList(BuiltInNames(style)).words);
+    return 0;
+}

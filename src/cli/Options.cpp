@@ -1,0 +1,292 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Options.h"
+
+#include "Failure.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <vector>
+
+namespace korvanel::cli {
+
+namespace {
+
+struct OptionInfo {
+    OptionId id;
+    std::string_view name;
+    std::string_view value; // what the help calls its value; empty for options that take none
+    std::string_view allowed; // what a value may be
+    std::string_view help; // lines of the help, after the name
+};
+
+constexpr std::string_view kCountAllowed = "give a whole number from 1 to 9223372036854775807";
+constexpr std::string_view kSeedAllowed = "give a whole number from 0 to 18446744073709551615";
+
+constexpr OptionInfo kOptions[] = {
+    { OptionId::Model, "--model", "NAME", "give a name that begins with at least 2 letters, such as ADAM",
+        "take the pattern from NAME, letter by letter, in either\n"
+        "case: A E I O U Y and \xC3\x8B give vowels, the other letters but\n"
+        "W give consonants; any other character, W included, ends\n"
+        "the pattern, and only the first 13 letters count\n"
+        "(default: ADAM)" },
+    { OptionId::Slots, "--slots", "PATTERN", "give 2 to 13 of V (vowel), C (consonant) and - (empty), such as CVCCV",
+        "give the pattern as up to 13 of V (vowel), C (consonant)\n"
+        "and - (empty), in either case; it ends at the first -" },
+    { OptionId::Alphabet, "--alphabet", "NAME", "use standard or illyrian",
+        "standard: vowels A E I O U Y, consonants the 20 other\n"
+        "letters; illyrian: vowels add \xC3\x8B, consonants add DH GJ LL\n"
+        "RR SH TH ZH and drop W, and each of these pairs in a model\n"
+        "counts as one consonant (default: standard)" },
+    { OptionId::Like, "--like", "STYLE", "use albanian, english, french or a file of names, one a line, in UTF-8",
+        "make names that sound like albanian, english or french\n"
+        "names, or like the names in the file STYLE (UTF-8 text, one\n"
+        "name a line); the letters still keep the pattern, and no\n"
+        "name of the examples is printed (default: letters at random)" },
+    { OptionId::Begins, "--begins", "TEXT", "give letters of the alphabet that fit the first slots, such as KR",
+        "begin every name with TEXT, letters of the alphabet that\n"
+        "fit the pattern's first slots" },
+    { OptionId::Ends, "--ends", "TEXT", "give letters of the alphabet that fit the last slots, such as NA",
+        "end every name with TEXT, letters of the alphabet that fit\n"
+        "the pattern's last slots" },
+    { OptionId::Exclude, "--exclude", "FILE", "give a file of names, one a line, in UTF-8",
+        "never print a name listed in FILE (UTF-8 text, one name a\n"
+        "line)" },
+    { OptionId::Count, "--count", "N", kCountAllowed, "print N names, at least 1 (default: 9)" },
+    { OptionId::Seed, "--seed", "S", kSeedAllowed,
+        "start the draws from S, a whole number from 0 to\n"
+        "18446744073709551615: the same seed, options and version\n"
+        "print the same names" },
+    { OptionId::Unique, "--unique", {}, {}, "print no name twice" },
+    { OptionId::Output, "--output", "FILE", "give the name of a file that does not exist yet",
+        "write to FILE, which must not exist yet, instead of the\n"
+        "standard output; it appears only once every name is in it" },
+    { OptionId::Crlf, "--crlf", {}, {}, "end lines with CR LF instead of LF" },
+    { OptionId::Help, "--help", {}, {}, "print this help and exit" },
+    { OptionId::Version, "--version", {}, {}, "print the version and exit" },
+};
+
+constexpr std::string_view kHelpStart = R"(Usage: korvanel-names [OPTION]...
+Print invented personal names, one a line, in UTF-8.
+
+A name follows a pattern of 2 to 13 letters, each a vowel or a consonant of
+the alphabet, drawn at random or like the names of a language. The pattern
+comes from a model name or is given slot by slot.
+
+Options:
+)";
+
+constexpr std::string_view kHelpEnd = R"(
+Values go after a space or an equals sign: --count 5 or --count=5.
+
+Exit status:
+  0  the names were printed
+  1  they could not be written (FILE exists, disk full, out of memory)
+  2  bad usage: an unknown option, a bad value or list, or more names than
+     the pattern, the style and the rules leave
+
+Examples:
+  korvanel-names --model Teuta --alphabet illyrian --count 5
+  korvanel-names --slots CVCCV --count 1000 --unique --seed 7 --output names.txt
+  korvanel-names --like albanian --alphabet illyrian --model Dardan --begins D
+)";
+
+constexpr std::size_t kHelpColumn = 20;
+
+const OptionInfo& Info(OptionId id)
+{
+    return *std::find_if(std::begin(kOptions), std::end(kOptions), [id](const OptionInfo& o) { return o.id == id; });
+}
+
+std::string OptionList()
+{
+    std::string list = "the options are ";
+    for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+        list += i == 0 ? "" : i + 1 == std::size(kOptions) ? " and " : ", ";
+        list += kOptions[i].name;
+    }
+    return list;
+}
+
+// A whole decimal number: digits, or a minus sign and digits.
+struct WholeNumber {
+    bool negative = false;
+    bool tooLarge = false;
+    std::uint64_t value = 0;
+};
+
+std::optional<WholeNumber> ParseWhole(std::string_view text)
+{
+    WholeNumber number;
+    if (!text.empty() && text.front() == '-') {
+        number.negative = true;
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number.value);
+    number.tooLarge = error == std::errc::result_out_of_range;
+    return number;
+}
+
+std::int64_t ParseCount(const OptionInfo& option, std::string_view text)
+{
+    const auto number = ParseWhole(text);
+    const std::string what = std::string(option.name) + " " + Quoted(text);
+    if (!number)
+        UsageError(what + " is not a whole number; " + std::string(option.allowed));
+    if (number->negative || (number->value == 0 && !number->tooLarge))
+        UsageError(what + " is less than 1; " + std::string(option.allowed));
+    if (number->tooLarge || number->value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        UsageError(what + " is too large; " + std::string(option.allowed));
+    return static_cast<std::int64_t>(number->value);
+}
+
+std::uint64_t ParseSeed(const OptionInfo& option, std::string_view text)
+{
+    const auto number = ParseWhole(text);
+    const std::string what = std::string(option.name) + " " + Quoted(text);
+    if (!number)
+        UsageError(what + " is not a whole number; " + std::string(option.allowed));
+    if (number->negative)
+        UsageError(what + " is negative; " + std::string(option.allowed));
+    if (number->tooLarge)
+        UsageError(what + " is too large; " + std::string(option.allowed));
+    return number->value;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return LowerCp1252(static_cast<unsigned char>(x)) == LowerCp1252(static_cast<unsigned char>(y));
+    });
+}
+
+TAlphabet ParseAlphabet(const OptionInfo& option, std::string_view text)
+{
+    if (EqualsIgnoringCase(text, "standard"))
+        return abStandard;
+    if (EqualsIgnoringCase(text, "illyrian"))
+        return abIllyrian;
+    UsageError(std::string(option.name) + " " + Quoted(text) + " is not known; " + std::string(option.allowed));
+}
+
+} // namespace
+
+std::string OptionName(OptionId id)
+{
+    return std::string(Info(id).name);
+}
+
+std::string AllowedValues(OptionId id)
+{
+    return std::string(Info(id).allowed);
+}
+
+Options ParseOptions(std::span<const std::string_view> args)
+{
+    Options options;
+    std::vector<OptionId> seen;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!arg.starts_with("--") || arg == "--")
+            UsageError("unexpected argument " + Quoted(arg) + "; give only options, such as "
+                + OptionName(OptionId::Count) + " 5 (see " + OptionName(OptionId::Help) + ")");
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const auto option = std::find_if(
+            std::begin(kOptions), std::end(kOptions), [name](const OptionInfo& o) { return o.name == name; });
+        if (option == std::end(kOptions))
+            UsageError("unknown option " + Quoted(name) + "; " + OptionList());
+
+        std::string_view value;
+        if (option->value.empty()) {
+            if (equals != std::string_view::npos)
+                UsageError(std::string(name) + " takes no value; give it alone, as " + std::string(name));
+        } else if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            UsageError(std::string(name) + " needs a value; " + std::string(option->allowed));
+        }
+        if (std::find(seen.begin(), seen.end(), option->id) != seen.end())
+            UsageError(std::string(name) + " is given twice; give each option once");
+        seen.push_back(option->id);
+
+        switch (option->id) {
+        case OptionId::Model:
+            options.model = std::string(value);
+            break;
+        case OptionId::Slots:
+            options.slots = std::string(value);
+            break;
+        case OptionId::Alphabet:
+            options.alphabet = ParseAlphabet(*option, value);
+            break;
+        case OptionId::Like:
+            options.like = std::string(value);
+            break;
+        case OptionId::Begins:
+            options.begins = std::string(value);
+            break;
+        case OptionId::Ends:
+            options.ends = std::string(value);
+            break;
+        case OptionId::Exclude:
+            options.exclude = std::string(value);
+            break;
+        case OptionId::Count:
+            options.count = ParseCount(*option, value);
+            break;
+        case OptionId::Seed:
+            options.seed = ParseSeed(*option, value);
+            break;
+        case OptionId::Unique:
+            options.unique = true;
+            break;
+        case OptionId::Output:
+            options.output = std::string(value);
+            break;
+        case OptionId::Crlf:
+            options.crlf = true;
+            break;
+        case OptionId::Help:
+            options.help = true;
+            return options;
+        case OptionId::Version:
+            options.version = true;
+            return options;
+        }
+        const bool namesAFile
+            = option->id == OptionId::Output || option->id == OptionId::Exclude || option->id == OptionId::Like;
+        if (value.empty() && namesAFile)
+            UsageError(std::string(name) + " needs a file name; " + std::string(option->allowed));
+    }
+    if (options.model && options.slots)
+        UsageError(OptionName(OptionId::Model) + " and " + OptionName(OptionId::Slots)
+            + " are given together; give one of them");
+    return options;
+}
+
+std::string HelpText()
+{
+    std::string help(kHelpStart);
+    for (const OptionInfo& option : kOptions) {
+        std::string head = "  " + std::string(option.name);
+        if (!option.value.empty())
+            head += " " + std::string(option.value);
+        head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+        help += head;
+        for (const char c : option.help) {
+            help += c;
+            if (c == '\n')
+                help.append(kHelpColumn, ' ');
+        }
+        help += '\n';
+    }
+    help += kHelpEnd;
+    return help;
+}
+
+} // namespace korvanel::cli

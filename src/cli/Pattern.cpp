@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Pattern.h"
+
+#include "Failure.h"
+#include "NameGenerator.h"
+#include "NameSet.h"
+#include "NameStyle.h"
+
+#include <algorithm>
+#include <array>
+
+namespace korvanel::cli {
+
+namespace {
+
+constexpr std::string_view kDefaultModel = "ADAM";
+
+std::string Letters(int count)
+{
+    return std::to_string(count) + (count == 1 ? " letter" : " letters");
+}
+
+std::string ClassName(TLetterClass c)
+{
+    return c == lcVowel ? "a vowel" : "a consonant";
+}
+
+TSlotPattern PatternFromSlots(std::string_view text)
+{
+    const std::string what = OptionName(OptionId::Slots) + " " + Quoted(text);
+    if (text.size() > static_cast<std::size_t>(kSlotCount))
+        UsageError(what + " has " + std::to_string(text.size()) + " slots; " + AllowedValues(OptionId::Slots));
+    std::size_t bad = 0;
+    const auto values = SlotsFromText(text, &bad);
+    if (!values)
+        UsageError(what + ": slot " + std::to_string(bad + 1) + " is not V, C or -; " + AllowedValues(OptionId::Slots));
+    const TSlotPattern pattern = NormalizeSlots(*values);
+    if (pattern.length < 2)
+        UsageError(what + " gives a pattern of " + Letters(pattern.length)
+            + "; a pattern needs at least 2 letters (V or C) before its first -");
+    return pattern;
+}
+
+TSlotPattern PatternFromModel(std::string_view utf8, TAlphabet alphabet)
+{
+    const std::string option = OptionName(OptionId::Model);
+    const auto model = Utf8ToCp1252(utf8);
+    if (!model)
+        UsageError(option + " is not valid UTF-8; give the name in UTF-8");
+    const TArrangeResult arranged = ArrangeFromModel(*model, alphabet);
+    TSlotValues values;
+    values.fill(-1); // slots the scan does not reach are left without a selection
+    for (int k = 0; k < arranged.reached; ++k)
+        values[k] = arranged.classes[k];
+    const TSlotPattern pattern = NormalizeSlots(values);
+    if (pattern.length < 2)
+        UsageError(option + " " + Quoted(utf8) + " gives a pattern of " + Letters(pattern.length)
+            + "; a model must begin with at least 2 letters, such as ADAM (W, digits, spaces and other "
+              "characters end it)");
+    return pattern;
+}
+
+// A list of names from a file, or a usage Failure that says why it cannot be used.
+std::vector<std::string> ReadList(OptionId id, const std::string& path)
+{
+    const TNameList list = ReadNameListFile(path);
+    const std::string what = OptionName(id) + " " + Quoted(path);
+    switch (list.error) {
+    case TNameListError::None:
+        break;
+    case TNameListError::CannotRead:
+        UsageError(what + " cannot be read: " + list.reason + "; " + AllowedValues(id));
+    case TNameListError::TooLarge:
+        UsageError(what + " is larger than 64 MB; give a list of names of at most 64 MB");
+    case TNameListError::NotUtf8:
+        UsageError(what + " is not UTF-8 text (line " + std::to_string(list.line) + "); " + AllowedValues(id));
+    case TNameListError::NoUsableName:
+        UsageError(what + " holds no name in Latin letters; " + AllowedValues(id));
+    }
+    return list.words;
+}
+
+std::shared_ptr<const TNameStyle> StyleFor(const std::string& like)
+{
+    static constexpr std::array<std::pair<std::string_view, TBuiltInStyle>, 3> kBuiltIn { {
+        { "albanian", bsAlbanian },
+        { "english", bsEnglish },
+        { "french", bsFrench },
+    } };
+    std::string lower = like;
+    for (char& c : lower)
+        c = static_cast<char>(LowerCp1252(static_cast<unsigned char>(c)));
+    for (const auto& [name, style] : kBuiltIn)
+        if (lower == name)
+            return BuiltInStyle(style);
+    return std::make_shared<const TNameStyle>(ReadList(OptionId::Like, like));
+}
+
+std::shared_ptr<const NameSet> ExcludedNames(const std::string& path, TAlphabet alphabet)
+{
+    auto names = std::make_shared<NameSet>();
+    for (std::string& word : ReadList(OptionId::Exclude, path)) {
+        if (alphabet == abStandard)
+            std::replace(word.begin(), word.end(), '\xCB', 'E'); // Ë counts as E
+        names->Insert(word);
+    }
+    return names;
+}
+
+std::string RuleText(OptionId id, const std::string& utf8)
+{
+    const auto text = Utf8ToCp1252(utf8);
+    if (!text)
+        UsageError(OptionName(id) + " is not valid UTF-8; give the letters in UTF-8");
+    if (text->empty())
+        UsageError(OptionName(id) + " needs letters; " + AllowedValues(id));
+    return *text;
+}
+
+void CheckRuleTexts(const TGenerationJob& job, const std::string& pattern)
+{
+    const TRuleProblem problem = CheckRules(job);
+    if (problem.kind == TRuleProblem::rpNone)
+        return;
+    const OptionId id = problem.inEnds ? OptionId::Ends : OptionId::Begins;
+    const std::string what
+        = OptionName(id) + " " + Quoted(Cp1252ToUtf8(problem.inEnds ? job.rules.ends : job.rules.begins));
+    const std::string letter = Cp1252ToUtf8(problem.letter);
+    switch (problem.kind) {
+    case TRuleProblem::rpNone:
+        return;
+    case TRuleProblem::rpNotALetter:
+        UsageError(what + " holds " + Quoted(letter) + ", which is no letter of the " + AlphabetName(job.alphabet)
+            + " alphabet; " + AllowedValues(id));
+    case TRuleProblem::rpTooLong:
+        UsageError(what + " has more letters than the pattern " + pattern + ", which has " + Letters(problem.letters)
+            + "; " + AllowedValues(id));
+    case TRuleProblem::rpWrongClass:
+        UsageError(what + " puts " + letter + " in slot " + std::to_string(problem.slot) + ", which holds "
+            + ClassName(problem.slotClass) + " in the pattern " + pattern + "; " + AllowedValues(id));
+    case TRuleProblem::rpConflict:
+        UsageError(what + " puts " + letter + " in slot " + std::to_string(problem.slot) + ", where "
+            + OptionName(OptionId::Begins) + " puts another letter; give texts that agree where they meet");
+    }
+}
+
+} // namespace
+
+const char* AlphabetName(TAlphabet alphabet)
+{
+    return alphabet == abIllyrian ? "illyrian" : "standard";
+}
+
+TGenerationJob MakeJob(const Options& options)
+{
+    const TSlotPattern pattern = options.slots
+        ? PatternFromSlots(*options.slots)
+        : PatternFromModel(options.model.value_or(std::string(kDefaultModel)), options.alphabet);
+    const std::string patternText = PatternText(pattern.classes, pattern.length);
+    TGenerationJob job = JobFor(options.alphabet, pattern, options.count);
+    if (options.begins)
+        job.rules.begins = RuleText(OptionId::Begins, *options.begins);
+    if (options.ends)
+        job.rules.ends = RuleText(OptionId::Ends, *options.ends);
+    CheckRuleTexts(job, patternText);
+    if (options.like)
+        job.style = StyleFor(*options.like);
+    if (options.exclude)
+        job.rules.excluded = ExcludedNames(*options.exclude, options.alphabet);
+    job.rules.unique = options.unique;
+    if (options.unique) {
+        const std::uint64_t rows = LetterRows(job);
+        if (static_cast<std::uint64_t>(options.count) > rows)
+            UsageError(OptionName(OptionId::Unique) + " " + OptionName(OptionId::Count) + " "
+                + std::to_string(options.count) + " asks for more names than the pattern " + patternText
+                + " can make under the " + AlphabetName(options.alphabet) + " alphabet; give at most "
+                + std::to_string(rows));
+    }
+    return job;
+}
+
+} // namespace korvanel::cli

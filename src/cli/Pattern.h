@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What korvanel-names is asked to make: the pattern, the style and the rules, as one job.
+#pragma once
+
+#include "NameEngine.h"
+#include "Options.h"
+
+namespace korvanel::cli {
+
+// Throws a usage Failure for a pattern, list or rule that no run can use.
+TGenerationJob MakeJob(const Options& options);
+
+// The alphabet as the options name it.
+const char* AlphabetName(TAlphabet alphabet);
+
+} // namespace korvanel::cli

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A run of the name engine: a job's names, made in one call or in several, with its style and
+// its rules.
+#pragma once
+
+#include "NameEngine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace korvanel {
+
+// Why a job's begins or ends text cannot be kept. Slots count from 1, as the window numbers them.
+struct TRuleProblem {
+    enum TKind {
+        rpNone,
+        rpNotALetter, // the text holds a character that is no letter of the alphabet
+        rpTooLong, // the text has more letters than the pattern
+        rpWrongClass, // a letter of the text is not of the class of its slot
+        rpConflict, // the begins and ends texts ask for different letters in one slot
+    };
+    TKind kind = rpNone;
+    bool inEnds = false; // the ends text, else the begins text
+    int slot = 0;
+    std::string letter; // the letter or character in question, Windows-1252
+    TLetterClass slotClass = lcNone;
+    int letters = 0; // the pattern's letters, for rpTooLong
+};
+
+TRuleProblem CheckRules(const TGenerationJob& job);
+
+// The pattern's letter rows: how many ways there are to fill its positions, those the begins and
+// ends texts fix counting once. Under Illyrian two rows can spell the same name (L+LL and LL+L
+// both spell LLL), so the different names can be fewer. Saturates.
+std::uint64_t LetterRows(const TGenerationJob& job);
+
+enum class TRunEnd {
+    Finished, // every name asked for was made
+    Stopped, // the progress call asked to stop
+    Exhausted, // no new name turned up for a long time: the style's examples, the excluded names
+               // or the names already made leave too few for the pattern
+};
+
+class NameGenerator {
+public:
+    // Prepares the job once: its style's letter model, conditioned on the pattern and the rules.
+    // Throws std::invalid_argument when CheckRules finds a problem.
+    explicit NameGenerator(const TGenerationJob& job);
+    ~NameGenerator();
+    NameGenerator(const NameGenerator&) = delete;
+    NameGenerator& operator=(const NameGenerator&) = delete;
+
+    // Appends count more names to text, each followed by CR LF. The progress call gets each
+    // name's index within this call before the name is made. Holds the process-wide generator
+    // for the length of the call. Throws std::bad_alloc when the text cannot grow.
+    TRunEnd Generate(std::int64_t count, std::string& text, TProgress progress = {});
+
+    // Names made so far in all calls.
+    std::int64_t made() const;
+    // No more different names than this can be made: the pattern's letter rows, less the
+    // examples a learned style never gives. Saturates.
+    std::uint64_t maxDistinct() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace korvanel

@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Style menu of the main window: its texts in the three languages, the styles and lists of
+// names the user picks, and "no name twice".
+#include "Faqja0.h"
+#include "NameListView.h"
+#include "NameStyle.h"
+#include "WindowFixture.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <set>
+
+using namespace korvanel;
+
+class tst_Styles : public QObject, protected WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void menuTexts_data();
+    void menuTexts();
+    void builtInStylesShapeTheNames_data();
+    void builtInStylesShapeTheNames();
+    void listFromAFile();
+    void listsThatCannotBeUsed_data();
+    void listsThatCannotBeUsed();
+    void noNameTwice();
+    void tooFewNewNamesEndsTheRunWithAMessage();
+
+private:
+    QAction* item(const char* name) const { return form->findChild<QAction*>(QLatin1String(name)); }
+    QStringList listedNames() const;
+    bool create(const QString& model, const QString& count);
+    QString writeFile(const QByteArray& bytes);
+
+    QTemporaryDir folder_;
+};
+
+void tst_Styles::init()
+{
+    openWindow();
+}
+
+void tst_Styles::cleanup()
+{
+    closeWindow();
+}
+
+QStringList tst_Styles::listedNames() const
+{
+    auto* memo = control<NameListView>("Memo1");
+    QStringList names;
+    for (std::int64_t i = 0; !memo->isEmpty() && i < memo->names()->lineCount(); ++i)
+        names << QString::fromLatin1(memo->names()->line(i));
+    return names;
+}
+
+bool tst_Styles::create(const QString& model, const QString& count)
+{
+    control<QLineEdit>("Edit1")->setText(model);
+    control<QLineEdit>("Edit2")->setText(count);
+    QSignalSpy finished(form, &TForm1::runFinished);
+    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    return form->isRunning() && finished.wait(60000);
+}
+
+QString tst_Styles::writeFile(const QByteArray& bytes)
+{
+    static int files = 0;
+    const QString path = folder_.filePath(QStringLiteral("names%1.txt").arg(++files));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void tst_Styles::menuTexts_data()
+{
+    QTest::addColumn<QString>("languageItem");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("Illyrian") << "Shqip1"
+                              << QStringList { "Stili", "Shkronja rastesisht", "Si emnat shqip", "Si emnat anglisht",
+                                     "Si emnat frengjisht", "Si emnat e nji skedari…", "Asnji emen dy here" };
+    QTest::newRow("English") << "English1"
+                             << QStringList { "Style", "Letters at Random", "Like Albanian Names", "Like English Names",
+                                    "Like French Names", "Like Names from a File…", "No Name Twice" };
+    QTest::newRow("French") << "Fran1"
+                            << QStringList { "Style", "Lettres au hasard", "Comme des noms albanais",
+                                   "Comme des noms anglais", "Comme des noms français", "Comme des noms d'un fichier…",
+                                   "Aucun nom deux fois" };
+}
+
+void tst_Styles::menuTexts()
+{
+    QFETCH(QString, languageItem);
+    QFETCH(QStringList, texts);
+    item(qPrintable(languageItem))->trigger();
+    auto* menu = form->findChild<QMenu*>("Stili1");
+    QCOMPARE(menu->title(), texts[0]);
+    QStringList shown;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            shown << action->text();
+    QCOMPARE(shown, texts.mid(1));
+
+    // The menu comes right after Language, and at start the letters are drawn at random.
+    const QList<QAction*> bar = form->findChild<QMenuBar*>("MainMenu1")->actions();
+    QCOMPARE(bar.indexOf(menu->menuAction()), bar.indexOf(form->findChild<QMenu*>("Language1")->menuAction()) + 1);
+    QVERIFY(item("ShkronjaRastesisht1")->isChecked());
+    QVERIFY(!item("AsnjiEmen1")->isChecked());
+}
+
+void tst_Styles::builtInStylesShapeTheNames_data()
+{
+    QTest::addColumn<QString>("styleItem");
+    QTest::addColumn<int>("style");
+    QTest::newRow("Albanian") << "SiEmnatShqip1" << int(bsAlbanian);
+    QTest::newRow("English") << "SiEmnatAnglisht1" << int(bsEnglish);
+    QTest::newRow("French") << "SiEmnatFrengjisht1" << int(bsFrench);
+}
+
+void tst_Styles::builtInStylesShapeTheNames()
+{
+    QFETCH(QString, styleItem);
+    QFETCH(int, style);
+    item(qPrintable(styleItem))->trigger();
+    QVERIFY(item(qPrintable(styleItem))->isChecked());
+    QVERIFY(!item("ShkronjaRastesisht1")->isChecked());
+    QVERIFY(create(QStringLiteral("MARIA"), QStringLiteral("2000")));
+    QCOMPARE(form->lastJob().style, BuiltInStyle(TBuiltInStyle(style)));
+
+    const auto& examples = BuiltInStyle(TBuiltInStyle(style))->Model(abStandard).examples();
+    const std::set<std::string> known(examples.begin(), examples.end());
+    const QStringList names = listedNames();
+    QCOMPARE(names.size(), 2000);
+    for (const QString& name : names) {
+        QVERIFY2(QRegularExpression("^[BCDFGHJKLMNPQRSTVWXZ][AEIOUY][BCDFGHJKLMNPQRSTVWXZ][AEIOUY]{2}$")
+                     .match(name)
+                     .hasMatch(),
+            qPrintable(name));
+        QVERIFY2(!known.count(name.toStdString()), qPrintable(name + " is an example"));
+    }
+
+    // Back to letters at random: the job has no style again.
+    item("ShkronjaRastesisht1")->trigger();
+    QVERIFY(create(QStringLiteral("MARIA"), QStringLiteral("9")));
+    QVERIFY(!form->lastJob().style);
+}
+
+void tst_Styles::listFromAFile()
+{
+    platform->openAnswers << writeFile("Anna\nHanna\nJohanna\nSusanna\nAnnabel\n");
+    item("SiEmnatESkedarit1")->trigger();
+    QVERIFY(platform->messages.isEmpty());
+    QVERIFY(item("SiEmnatESkedarit1")->isChecked());
+    QVERIFY(create(QStringLiteral("ANNA"), QStringLiteral("500")));
+    QVERIFY(form->lastJob().style);
+    QCOMPARE(form->lastJob().style->words(),
+        (std::vector<std::string> { "ANNA", "HANNA", "JOHANNA", "SUSANNA", "ANNABEL" }));
+    QVERIFY(!listedNames().contains(QStringLiteral("ANNA")));
+
+    // Cancelling the dialog keeps the list chosen before.
+    item("SiEmnatESkedarit1")->trigger();
+    QVERIFY(item("SiEmnatESkedarit1")->isChecked());
+    QVERIFY(create(QStringLiteral("ANNA"), QStringLiteral("9")));
+    QCOMPARE(form->lastJob().style->words().size(), 5u);
+}
+
+void tst_Styles::listsThatCannotBeUsed_data()
+{
+    QTest::addColumn<QString>("languageItem");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // %1 stands for the file's path
+    QTest::newRow("not UTF-8") << "English1" << QByteArray("Ana\nDrit\xEB\n")
+                               << "\"%1\" is not UTF-8 text (line 2). Save the list as UTF-8 text, one name a line.";
+    QTest::newRow("empty, in French")
+        << "Fran1" << QByteArray()
+        << "« %1 » ne contient aucun nom à apprendre. Donnez un nom par ligne, en lettres latines.";
+    QTest::newRow("binary, in Albanian")
+        << "Shqip1"
+        << QByteArray("\x7F"
+                      "ELF\x02\x01\x01\0\0\0",
+               10)
+        << "\"%1\" nuk asht tekst UTF-8 (rreshti 1). Ruaje listen si tekst UTF-8, nji emen per rresht.";
+    QTest::newRow("too large") << "English1" << QByteArray("large")
+                               << "\"%1\" is larger than 64 MB. Choose a list of names of at most 64 MB.";
+    QTest::newRow("missing") << "English1" << QByteArray("missing") << "\"%1\" cannot be read: ";
+}
+
+void tst_Styles::listsThatCannotBeUsed()
+{
+    QFETCH(QString, languageItem);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    item(qPrintable(languageItem))->trigger();
+    item("SiEmnatAnglisht1")->trigger();
+
+    QString path = writeFile(bytes);
+    if (bytes == "large")
+        QVERIFY(QFile::resize(path, qint64(kMaxNameListBytes) + 1));
+    if (bytes == "missing")
+        path = folder_.filePath(QStringLiteral("no such list.txt"));
+    platform->openAnswers << path;
+    item("SiEmnatESkedarit1")->trigger();
+
+    QCOMPARE(platform->messages.size(), 1);
+    QCOMPARE(platform->messages[0].first, QStringLiteral("Error"));
+    QVERIFY2(platform->messages[0].second.startsWith(message.arg(path)), qPrintable(platform->messages[0].second));
+    // Nothing changed: the English style is still the one used.
+    QVERIFY(item("SiEmnatAnglisht1")->isChecked());
+    QVERIFY(!item("SiEmnatESkedarit1")->isChecked());
+    QVERIFY(create(QStringLiteral("ADAM"), QStringLiteral("9")));
+    QCOMPARE(form->lastJob().style, BuiltInStyle(bsEnglish));
+}
+
+void tst_Styles::noNameTwice()
+{
+    item("AsnjiEmen1")->trigger();
+    QVERIFY(item("AsnjiEmen1")->isChecked());
+    // VC has 6 x 20 names: asking for all of them gives each once.
+    QVERIFY(create(QStringLiteral("AB"), QStringLiteral("120")));
+    QVERIFY(form->lastJob().rules.unique);
+    const QStringList names = listedNames();
+    QCOMPARE(names.size(), 120);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 120);
+
+    // One more than the pattern has is refused before anything runs.
+    QVERIFY(!create(QStringLiteral("AB"), QStringLiteral("121")));
+    QCOMPARE(platform->messages.size(), 1);
+    QCOMPARE(platform->messages[0].second,
+        QStringLiteral("This pattern has no more than 120 different names. Ask for fewer names, or turn \"No Name "
+                       "Twice\" off."));
+    QCOMPARE(listedNames().size(), 120); // the last names stay
+}
+
+void tst_Styles::tooFewNewNamesEndsTheRunWithAMessage()
+{
+    // Examples that are every VC name but EZ: the style never gives an example, and with no
+    // name twice only EZ is left.
+    QByteArray list;
+    for (const char* vowel : { "A", "E", "I", "O", "U", "Y" })
+        for (const char* consonant :
+            { "B", "C", "D", "F", "G", "H", "J", "K", "L", "M", "N", "P", "Q", "R", "S", "T", "V", "W", "X", "Z" })
+            if (QByteArray(vowel) + consonant != "EZ")
+                list += QByteArray(vowel) + consonant + '\n';
+    platform->openAnswers << writeFile(list);
+    item("SiEmnatESkedarit1")->trigger();
+    item("AsnjiEmen1")->trigger();
+    item("Fran1")->trigger();
+    QVERIFY(create(QStringLiteral("AB"), QStringLiteral("9")));
+    QCOMPARE(listedNames(), QStringList { "EZ" });
+    QCOMPARE(platform->messages.size(), 1);
+    QCOMPARE(platform->messages[0].second,
+        QStringLiteral("Aucun nouveau nom ne se présentait plus pour ce modèle : 1 des 9 noms demandés sont listés."));
+    QVERIFY(control<QPushButton>("Button2")->isEnabled());
+}
+
+QTEST_MAIN(tst_Styles)
+#include "tst_Styles.moc"
