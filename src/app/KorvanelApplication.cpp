@@ -9,6 +9,9 @@
 #include <QWidget>
 
 #include <csignal>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,6 +75,13 @@ void KorvanelApplication::closeOnTerminationSignals(QWidget* window)
 KorvanelApplication::KorvanelApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+#ifdef __GLIBC__
+    // Name lists are large, made on the worker's thread and replaced by the next run. A fixed
+    // threshold gives each its own mapping, which goes back to the system with the list; the
+    // default one rises after the first large list, and lists then stay in the worker's heap,
+    // which malloc keeps.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 }
 
 bool KorvanelApplication::notify(QObject* receiver, QEvent* event)

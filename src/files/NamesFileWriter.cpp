@@ -92,6 +92,8 @@ NamesFileWriter::NamesFileWriter(std::string path, NamesFileFormat format, Tempo
     struct stat status { };
     if (::fstatat(folder_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
         Fail(NamesFileError::Kind::Exists, 0);
+    if (errno != ENOENT)
+        Fail(NamesFileError::Kind::Create, errno); // a name too long, say: better now than after the writing
 
     if (temporary == Temporary::UnnamedWherePossible)
         OpenUnnamed();

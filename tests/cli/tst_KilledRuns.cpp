@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <spawn.h>
@@ -67,17 +66,32 @@ int Wait(pid_t pid)
     return status;
 }
 
-// The size of the file the process is writing in the folder, once it has one open.
-std::optional<std::uintmax_t> FileBeingWritten(pid_t pid, const fs::path& folder)
+// The /proc entry of the file the process writes in the folder, once it has one open.
+std::optional<fs::path> FileBeingWritten(pid_t pid, const fs::path& folder)
 {
     std::error_code error;
     for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
         const fs::path target = fs::read_symlink(fd.path(), error);
-        struct stat status { };
-        if (!error && target.parent_path() == folder && stat(fd.path().c_str(), &status) == 0)
-            return static_cast<std::uintmax_t>(status.st_size);
+        if (!error && target.parent_path() == folder)
+            return fd.path();
     }
     return std::nullopt;
+}
+
+// Until the process's file holds that many bytes, or it has closed the file to link it and end;
+// a process that never opens one is waited for a minute at most.
+void WaitUntilWritten(pid_t pid, const fs::path& folder, double bytes)
+{
+    const auto deadline = Clock::now() + std::chrono::minutes(1);
+    std::optional<fs::path> file;
+    while (Clock::now() < deadline) {
+        if (!file)
+            file = FileBeingWritten(pid, folder);
+        struct stat status { };
+        if (file && (stat(file->c_str(), &status) != 0 || static_cast<double>(status.st_size) >= bytes))
+            return;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
 }
 
 // Whether the folder's file system makes unnamed files that can be linked; where it does not, the
@@ -96,8 +110,8 @@ bool UnnamedPossible(const fs::path& folder)
 // and a vowel of the Standard alphabet ended by CR LF; else what is wrong.
 std::string Incomplete(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    const std::string text { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    std::string text(fs::file_size(file), '\0');
+    std::ifstream(file, std::ios::binary).read(text.data(), static_cast<std::streamsize>(text.size()));
     if (text.size() != static_cast<std::size_t>(kNames) * kLineBytes)
         return "holds " + std::to_string(text.size()) + " bytes";
     std::array<std::array<bool, 256>, kLineBytes> allowed {};
@@ -110,21 +124,6 @@ std::string Incomplete(const fs::path& file)
         if (!allowed[i % kLineBytes][static_cast<unsigned char>(text[i])])
             return "line " + std::to_string(i / kLineBytes + 1) + " is no name";
     return {};
-}
-
-// Until the process's file holds that many bytes, or it has closed the file to link it and end;
-// a process that never opens one is waited for a minute at most.
-void WaitUntilWritten(pid_t pid, const fs::path& folder, double bytes)
-{
-    const auto deadline = Clock::now() + std::chrono::minutes(1);
-    bool opened = false;
-    while (Clock::now() < deadline) {
-        const auto size = FileBeingWritten(pid, folder);
-        opened = opened || size;
-        if ((size && static_cast<double>(*size) >= bytes) || (opened && !size))
-            return;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
 }
 
 class KilledRuns : public ::testing::Test {
@@ -166,14 +165,9 @@ TEST_F(KilledRuns, AnInterruptedRunLeavesNoFile)
         const fs::path target = folder_ / ("names-" + std::to_string(signal) + ".txt");
         const pid_t pid = Start(target);
         ASSERT_GT(pid, 0);
-        // Signalled once it has written 10 MB.
-        int status = 0;
-        while (FileBeingWritten(pid, folder_).value_or(0) < 10'000'000) {
-            ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run ended before the signal came";
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitUntilWritten(pid, folder_, 10e6); // signalled once it has written 10 MB
         kill(pid, signal);
-        status = Wait(pid);
+        const int status = Wait(pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the run ended before the signal came";
         EXPECT_FALSE(fs::exists(target));
         EXPECT_EQ(Strays(target, !unnamed_), std::vector<std::string> {});

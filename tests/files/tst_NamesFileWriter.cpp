@@ -260,6 +260,7 @@ TEST_P(Writer, AFolderThatTakesNoFileIsReported)
         { Path("missing/names.txt"), ENOENT },
         { Path("plain/names.txt"), ENOTDIR },
         { Path("names/"), EISDIR },
+        { Path(std::string(NAME_MAX + 1, 'n')), ENAMETOOLONG },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
