@@ -262,6 +262,22 @@ TEST(LearnedStyle, SameSeedSameNames)
     EXPECT_NE(GenerateNames(job), first);
 }
 
+TEST(LearnedStyle, RunsSplitAnyWayGiveTheSameNames)
+{
+    TGenerationJob job = Job(abStandard, "CVCCV", 1000);
+    job.style = BuiltInStyle(bsFrench);
+    job.rules.unique = true;
+    SeedRandom(9);
+    std::string whole;
+    NameGenerator(job).Generate(1000, whole);
+    SeedRandom(9);
+    NameGenerator generator(job);
+    std::string pieces;
+    for (const std::int64_t count : { 1, 2, 333, 7, 657 })
+        generator.Generate(count, pieces);
+    EXPECT_EQ(pieces, whole);
+}
+
 TEST(LearnedStyle, TooFewNewNamesEndsTheRun)
 {
     // The rules leave one name, AB, and it is an example.

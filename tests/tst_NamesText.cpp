@@ -22,10 +22,9 @@ std::string Shown(std::string text)
     return shown;
 }
 
-// Compares every line and every offset of the text with the model.
-void ExpectSameAsShown(const std::string& text)
+// Compares every line and every offset of the indexed text with the model.
+void ExpectSameAsShown(const std::string& text, const NamesText& names)
 {
-    const NamesText names(text);
     const std::string shown = Shown(text);
     const auto count = static_cast<std::int64_t>(shown.size());
     ASSERT_EQ(names.characterCount(), count);
@@ -78,17 +77,40 @@ TEST(NamesText, CharactersAndLinesOfSmallTexts)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(NamesText(row.text).lineCount(), row.lines);
-        ExpectSameAsShown(row.text);
+        ExpectSameAsShown(row.text, NamesText(row.text));
     }
 }
 
 // Lines of varied lengths and endings, across many checkpoints of the index.
-TEST(NamesText, CharactersAndLinesAcrossTheIndex)
+std::string VariedLines()
 {
     std::string text;
     for (int i = 0; i < 700; ++i)
         text += std::string(static_cast<std::size_t>(i % 7), 'A' + i % 26) + (i % 5 == 0 ? "\n" : "\r\n");
-    ExpectSameAsShown(text);
+    return text;
+}
+
+TEST(NamesText, CharactersAndLinesAcrossTheIndex)
+{
+    const std::string text = VariedLines();
+    ExpectSameAsShown(text, NamesText(text));
+}
+
+// Indexed in pieces while it grows, pieces that cut words, CR LF pairs and checkpoints anywhere:
+// the same index as of the whole text.
+TEST(NamesText, IndexedWhileItGrows)
+{
+    const std::string text = VariedLines();
+    for (const std::size_t step : { 1, 3, 8, 13, 37, 64 }) {
+        SCOPED_TRACE("pieces of " + std::to_string(step));
+        NamesText::Builder builder;
+        for (std::size_t at = 0; at < text.size(); at += step) {
+            builder.text() += text.substr(at, step);
+            builder.IndexNew();
+        }
+        ExpectSameAsShown(text, std::move(builder).Finish());
+    }
+    EXPECT_EQ(NamesText::Builder().Finish().lineCount(), 0);
 }
 
 TEST(NamesText, RangesOfCharacters)

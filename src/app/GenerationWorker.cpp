@@ -3,9 +3,16 @@
 
 #include "NameGenerator.h"
 
+#include <algorithm>
 #include <new>
 
 namespace korvanel {
+
+namespace {
+
+constexpr std::int64_t kNamesAPiece = 256 * 1024;
+
+} // namespace
 
 GenerationWorker::GenerationWorker(const TGenerationJob& job, QObject* parent)
     : QThread(parent)
@@ -21,21 +28,29 @@ GenerationWorker::~GenerationWorker()
 
 void GenerationWorker::run()
 {
-    auto progress = [this](std::int64_t index) {
-        progress_.store(index, std::memory_order_relaxed);
-        return state_.load(std::memory_order_relaxed) == Running;
-    };
     try {
         NameGenerator generator(job_);
-        std::string text;
+        // Indexed piece by piece as the names are made, so that a run ended early lists its names
+        // at once, however many are finished.
+        NamesText::Builder builder;
+        std::string& text = builder.text();
         const std::uint64_t bound = MaxTextBytes(job_);
         if (bound > text.max_size())
             throw std::bad_alloc();
         text.reserve(static_cast<std::size_t>(bound));
-        const TRunEnd end = generator.Generate(job_.count, text, progress);
+        TRunEnd end = TRunEnd::Finished;
+        while (end == TRunEnd::Finished && generator.made() < job_.count) {
+            const std::int64_t before = generator.made();
+            auto progress = [this, before](std::int64_t index) {
+                progress_.store(before + index, std::memory_order_relaxed);
+                return state_.load(std::memory_order_relaxed) == Running;
+            };
+            end = generator.Generate(std::min(kNamesAPiece, job_.count - before), text, progress);
+            builder.IndexNew();
+        }
         if (state_.load(std::memory_order_relaxed) == Stopped)
             return;
-        auto names = std::make_shared<const NamesText>(std::move(text));
+        auto names = std::make_shared<const NamesText>(std::move(builder).Finish());
         std::lock_guard lock(resultMutex_);
         names_ = std::move(names);
         exhausted_ = end == TRunEnd::Exhausted;

@@ -347,6 +347,11 @@ struct NameGenerator::Impl {
     std::size_t maxNameBytes = 3; // CR LF, and the spare byte of a two-byte copy
     NameSet examples; // the style's examples this pattern can spell
     NameSet seen;
+    // Candidates drawn side by side and not looked at yet: the next call takes them first, so
+    // that the names are the same however a run is split into calls.
+    char candidates[kLearnedSideBySide][kNameRoom] {};
+    std::size_t sizes[kLearnedSideBySide] {};
+    int nextCandidate = kLearnedSideBySide; // all used up at first
     std::uint64_t rows = 1;
     std::uint64_t guard = 0;
     std::int64_t made = 0;
@@ -480,9 +485,9 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
     // Even draws one at a time keep the order of the design's draws, so that leaving names out
     // changes nothing else.
     constexpr int kSideBySide = Learned ? kLearnedSideBySide : 1;
-    char candidates[kSideBySide][kNameRoom];
-    std::size_t sizes[kSideBySide];
-    int next = kSideBySide; // the next candidate to look at; all used up at first
+    int& next = nextCandidate;
+    if (next > kSideBySide)
+        next = kSideBySide;
     char batch[kBatchBytes];
     const char* const batchEnd = batch + sizeof batch;
     const auto positionCount = static_cast<int>(draws.size());

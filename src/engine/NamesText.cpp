@@ -28,10 +28,16 @@ LineBounds BoundsAt(const std::string& text, std::size_t offset)
 
 } // namespace
 
-// Line ends are counted eight bytes at a time, which makes indexing several times faster than a
-// search per line; it runs between the end of a run and the names appearing.
 NamesText::NamesText(std::string text)
-    : text_(std::move(text))
+{
+    Builder builder;
+    builder.text() = std::move(text);
+    *this = std::move(builder).Finish();
+}
+
+// Line ends are counted eight bytes at a time, which makes indexing several times faster than a
+// search per line. Only whole words are read here: the text may still grow.
+void NamesText::IndexWords(Scan& scan)
 {
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
@@ -45,49 +51,60 @@ NamesText::NamesText(std::string text)
 
     const char* data = text_.data();
     const std::size_t size = text_.size();
-    std::uint64_t newlines = 0;
-    std::uint64_t pairs = 0; // line breaks that are CR LF: two bytes, one character
-    std::uint64_t nextCheckpoint = 0; // the number of line ends after which a checkpoint starts
-    auto lineEnd = [&](std::size_t at, bool afterCr) {
-        pairs += afterCr ? 1 : 0;
-        if (++newlines == nextCheckpoint && at + 1 < size) {
-            checkpoints_.push_back({ at + 1, static_cast<std::int64_t>(at + 1 - pairs) });
-            nextCheckpoint += kLinesPerCheckpoint;
-        }
-    };
-    if (size > 0) {
-        checkpoints_.push_back({ 0, 0 });
-        nextCheckpoint = kLinesPerCheckpoint;
-    }
-    std::size_t at = 0;
-    std::uint64_t crBefore = 0; // the top bit of the last byte before the word, when it is a CR
-    for (; at + 8 <= size; at += 8) {
+    for (; scan.at + 8 <= size; scan.at += 8) {
         std::uint64_t word;
-        std::memcpy(&word, data + at, 8);
+        std::memcpy(&word, data + scan.at, 8);
         if constexpr (std::endian::native == std::endian::big)
             word = __builtin_bswap64(word);
         std::uint64_t ends = bytesEqual(word, '\n');
         const std::uint64_t crs = bytesEqual(word, '\r');
-        const std::uint64_t afterCr = ends & ((crs << 8) | (crBefore >> 56));
-        crBefore = crs & (std::uint64_t { 0x80 } << 56);
+        const std::uint64_t afterCr = ends & ((crs << 8) | (scan.crBefore >> 56));
+        scan.crBefore = crs & (std::uint64_t { 0x80 } << 56);
         const std::uint64_t count = flagCount(ends);
-        if (newlines + count >= nextCheckpoint) {
+        if (scan.newlines + count >= scan.nextCheckpoint) {
             for (; ends != 0; ends &= ends - 1) {
                 const std::uint64_t bit = ends & (~ends + 1);
-                lineEnd(at + static_cast<std::size_t>(std::countr_zero(ends)) / 8, (afterCr & bit) != 0);
+                LineEnd(scan, scan.at + static_cast<std::size_t>(std::countr_zero(ends)) / 8, (afterCr & bit) != 0);
             }
         } else {
-            newlines += count;
-            pairs += flagCount(afterCr);
+            scan.newlines += count;
+            scan.pairs += flagCount(afterCr);
         }
     }
-    for (; at < size; ++at)
-        if (data[at] == '\n')
-            lineEnd(at, at > 0 && data[at - 1] == '\r');
-    lineCount_ = static_cast<std::int64_t>(newlines) + (size > 0 && data[size - 1] != '\n' ? 1 : 0);
+}
+
+void NamesText::LineEnd(Scan& scan, std::size_t at, bool afterCr)
+{
+    scan.pairs += afterCr ? 1 : 0;
+    if (++scan.newlines == scan.nextCheckpoint) {
+        checkpoints_.push_back({ at + 1, static_cast<std::int64_t>(at + 1 - scan.pairs) });
+        scan.nextCheckpoint += kLinesPerCheckpoint;
+    }
+}
+
+void NamesText::Builder::IndexNew()
+{
+    names_.IndexWords(scan_);
+}
+
+NamesText NamesText::Builder::Finish() &&
+{
+    IndexNew();
+    const std::string& text = names_.text_;
+    const std::size_t size = text.size();
+    for (; scan_.at < size; ++scan_.at)
+        if (text[scan_.at] == '\n')
+            names_.LineEnd(scan_, scan_.at, scan_.at > 0 && text[scan_.at - 1] == '\r');
+    auto& checkpoints = names_.checkpoints_;
+    if (size == 0)
+        checkpoints.clear();
+    else if (checkpoints.back().byte >= size)
+        checkpoints.pop_back(); // after a final line break no line starts
+    names_.lineCount_ = static_cast<std::int64_t>(scan_.newlines) + (size > 0 && text[size - 1] != '\n' ? 1 : 0);
     // A CR at the very end belongs to no line.
-    const bool strayCr = size > 0 && data[size - 1] == '\r';
-    characterCount_ = static_cast<std::int64_t>(size - pairs) - (strayCr ? 1 : 0);
+    const bool strayCr = size > 0 && text[size - 1] == '\r';
+    names_.characterCount_ = static_cast<std::int64_t>(size - scan_.pairs) - (strayCr ? 1 : 0);
+    return std::move(names_);
 }
 
 NamesText::LineSpan NamesText::spanAtByte(std::int64_t index, std::size_t byte, std::int64_t character) const

@@ -24,6 +24,8 @@ public:
         std::int64_t end() const { return start + static_cast<std::int64_t>(text.size()) + (broken ? 1 : 0); }
     };
 
+    class Builder;
+
     NamesText() = default;
     explicit NamesText(std::string text); // indexes the whole text: do this off the window thread
 
@@ -58,6 +60,17 @@ private:
     };
     static constexpr std::int64_t kLinesPerCheckpoint = 64;
 
+    // How far indexing has read a text that may still grow.
+    struct Scan {
+        std::size_t at = 0;
+        std::uint64_t newlines = 0;
+        std::uint64_t pairs = 0; // line breaks that are CR LF: two bytes, one character
+        std::uint64_t nextCheckpoint = kLinesPerCheckpoint; // line ends after which a checkpoint starts
+        std::uint64_t crBefore = 0; // the top bit of the byte before the next word, when it is a CR
+    };
+    void IndexWords(Scan& scan);
+    void LineEnd(Scan& scan, std::size_t at, bool afterCr);
+
     LineSpan spanAtByte(std::int64_t index, std::size_t byte, std::int64_t character) const;
     LineSpan nextSpan(const LineSpan& span) const;
 
@@ -65,6 +78,23 @@ private:
     std::vector<Checkpoint> checkpoints_; // where every 64th line starts
     std::int64_t lineCount_ = 0;
     std::int64_t characterCount_ = 0;
+};
+
+// A names text indexed while it grows, so that little is left to index when it is complete: a
+// run stopped early hands its names over at once, however many there are.
+class NamesText::Builder {
+public:
+    Builder() { names_.checkpoints_.push_back({ 0, 0 }); }
+
+    // Append to it, and nothing else.
+    std::string& text() { return names_.text_; }
+    // Indexes what was appended since the last call.
+    void IndexNew();
+    NamesText Finish() &&;
+
+private:
+    NamesText names_;
+    Scan scan_;
 };
 
 } // namespace korvanel
