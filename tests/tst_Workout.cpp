@@ -106,6 +106,7 @@ private:
     void waitForTheRun();
     void pickAlphabet();
     void pickLanguage();
+    void pickStyle();
     void typeModel();
     void pasteModel();
     void typeCount();
@@ -146,6 +147,8 @@ private:
     int creates_ = 0; // finished runs
     int escapes_ = 0;
     int refusedCounts_ = 0; // Creates refused for their count
+    int refusedUnique_ = 0; // Creates refused for more different names than the pattern has
+    int shortRuns_ = 0; // runs that found too few new names
     int shortPatterns_ = 0; // Creates that found fewer than two letters
     std::uint64_t memoryAtFirst_ = 0;
     std::uint64_t memoryAtSecond_ = 0;
@@ -200,6 +203,7 @@ void tst_Workout::clickCreate(std::uint64_t seed)
     auto* create = control<QPushButton>("Button2");
     const QString count = control<QLineEdit>("Edit2")->text();
     const qsizetype exceptions = platform->exceptions.size();
+    const qsizetype messages = platform->messages.size();
     const int finishedRuns = creates_;
     SeedRandom(seed);
     runSeed_ = seed;
@@ -218,6 +222,10 @@ void tst_Workout::clickCreate(std::uint64_t seed)
         QVERIFY(!form->isRunning());
         ++expectedExceptions_;
         ++refusedCounts_;
+    } else if (!form->isRunning() && creates_ == finishedRuns && platform->messages.size() > messages) {
+        // More different names asked for than the pattern has.
+        QVERIFY(control<QAction>("AsnjiEmen1")->isChecked());
+        ++refusedUnique_;
     } else if (!form->isRunning() && creates_ == finishedRuns) {
         // No run: the pattern has fewer than two letters.
         const QString classes = slotClasses();
@@ -241,10 +249,16 @@ void tst_Workout::runFinished()
     const auto names = control<NameListView>("Memo1")->names();
     QVERIFY(names);
     TGenerationJob job = form->lastJob();
-    if (escaped_)
+    if (escaped_) {
         QVERIFY(names->lineCount() <= job.count);
-    else
+    } else if (names->lineCount() < job.count) {
+        // No name twice, and no new name turned up for long: the user is told.
+        QVERIFY(job.rules.unique);
+        QVERIFY(!platform->messages.isEmpty());
+        ++shortRuns_;
+    } else {
         QCOMPARE(names->lineCount(), job.count);
+    }
     job.count = names->lineCount();
     SeedRandom(runSeed_);
     QVERIFY(names->bytes() == GenerateNames(job));
@@ -323,6 +337,23 @@ void tst_Workout::pickLanguage()
     control<QAction>(kLanguages[language_].menu)->trigger();
     QCOMPARE(control<QPushButton>("Button2")->text(), kLanguages[language_].create);
     QCOMPARE(form->fileExistsMessage(), kLanguages[language_].fileExists);
+}
+
+void tst_Workout::pickStyle()
+{
+    static const char* const kStyles[]
+        = { "ShkronjaRastesisht1", "SiEmnatShqip1", "SiEmnatAnglisht1", "SiEmnatFrengjisht1" };
+    const char* style = kStyles[uniform(0, 3)];
+    log(QStringLiteral("Style %1").arg(QLatin1String(style)));
+    control<QAction>(style)->trigger();
+    QVERIFY(control<QAction>(style)->isChecked());
+    // No name twice is turned on now and then and soon off again: a run that asks for more new names
+    // than the style gives searches for a while before it ends.
+    auto* unique = control<QAction>("AsnjiEmen1");
+    if (unique->isChecked() ? chance(0.7) : chance(0.15)) {
+        log(unique->isChecked() ? QStringLiteral("Names may come twice") : QStringLiteral("No name twice"));
+        unique->trigger();
+    }
 }
 
 void tst_Workout::typeModel()
@@ -587,6 +618,7 @@ void tst_Workout::workout()
         { &tst_Workout::waitForTheRun, 2 },
         { &tst_Workout::pickAlphabet, 6 },
         { &tst_Workout::pickLanguage, 4 },
+        { &tst_Workout::pickStyle, 4 },
         { &tst_Workout::typeModel, 6 },
         { &tst_Workout::pasteModel, 5 },
         { &tst_Workout::typeCount, 3 },
@@ -635,10 +667,10 @@ void tst_Workout::workout()
     if (failed(actions))
         return;
 
-    qInfo("workout: %d actions in %.1f s, %d finished runs (%d escaped), %d Creates refused for their count, %d "
-          "without a pattern, %zu files saved",
-        actions, static_cast<double>(clock.elapsed()) / 1000, creates_, escapes_, refusedCounts_, shortPatterns_,
-        files_.size());
+    qInfo("workout: %d actions in %.1f s, %d finished runs (%d escaped, %d short of new names), %d Creates refused "
+          "for their count and %d for no name twice, %d without a pattern, %zu files saved",
+        actions, static_cast<double>(clock.elapsed()) / 1000, creates_, escapes_, shortRuns_, refusedCounts_,
+        refusedUnique_, shortPatterns_, files_.size());
     if (memoryAtSecond_ == 0) {
         qInfo("workout: fewer than %d Creates, memory not compared", kSecondMeasure);
     } else {

@@ -41,11 +41,11 @@ void WriteNames(const TGenerationJob& job, NamesWriter& writer)
         const std::string names = std::to_string(made) + (made == 1 ? " name" : " names");
         if (job.rules.unique && !job.style && !job.rules.excluded)
             UsageError(OptionName(OptionId::Unique) + " found only " + std::to_string(made)
-                + " different names, and none new in a long row of draws; under the illyrian alphabet some letter "
-                  "rows spell the same name, so give at most "
+                + " different names before new ones became too rare; under the illyrian alphabet some letter rows "
+                  "spell the same name, so give at most "
                 + names + " for this pattern");
         UsageError("only " + names + " turned up that the style's examples, " + OptionName(OptionId::Exclude) + " and "
-            + OptionName(OptionId::Unique) + " let through, and none more in a long row of draws; give at most " + names
+            + OptionName(OptionId::Unique) + " let through before new ones became too rare; give at most " + names
             + " for this pattern, or fewer rules");
     }
 }

@@ -20,13 +20,15 @@ using detail::LaneDraws;
 constexpr std::size_t kBatchBytes = 64 * 1024;
 constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
 
-// Draws in a row that bring no name the rules let through before a run gives up. Scaled by the
-// pattern's letter rows so that even draws asked for every name of a small pattern are not cut
-// short (the last one takes about that many draws on average, and 64 times as many fails with
-// odds of e^-64), and bounded so that giving up takes seconds, not hours.
-constexpr std::uint64_t kGuardBase = std::uint64_t { 1 } << 24;
+// When a run gives up looking for names its rules let through: after this many draws in a row that
+// brought none, or, with no name twice, after this many draws in all that brought a name already
+// made (new names may still come, but ever more rarely). Scaled by the pattern's letter rows so
+// that even draws asked for every name of a pattern are not cut short: the last one takes about
+// that many draws on average, 64 times as many fails with odds of e^-64, and collecting all of
+// them takes about rows times their logarithm. Bounded, so that giving up takes seconds, not hours.
+constexpr std::uint64_t kGuardBase = std::uint64_t { 1 } << 20;
 constexpr std::uint64_t kGuardPerRow = 64;
-constexpr std::uint64_t kGuardMost = std::uint64_t { 1 } << 27;
+constexpr std::uint64_t kGuardMost = std::uint64_t { 1 } << 23;
 
 struct Letter {
     char bytes[2];
@@ -354,6 +356,7 @@ struct NameGenerator::Impl {
     int nextCandidate = kLearnedSideBySide; // all used up at first
     std::uint64_t rows = 1;
     std::uint64_t guard = 0;
+    std::uint64_t repeats = 0; // draws that brought a name already made
     std::int64_t made = 0;
 
     explicit Impl(const TGenerationJob& from);
@@ -476,7 +479,10 @@ bool NameGenerator::Impl::Rejected(std::string_view name)
         return true;
     if (job.rules.excluded && job.rules.excluded->Contains(name))
         return true;
-    return job.rules.unique && !seen.Insert(name);
+    if (!job.rules.unique || seen.Insert(name))
+        return false;
+    ++repeats;
+    return true;
 }
 
 template <bool Wide, bool Learned>
@@ -515,7 +521,7 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
                     out += name.size();
                     break;
                 }
-                if (++streak >= guard) {
+                if (++streak >= guard || repeats >= guard) {
                     end = TRunEnd::Exhausted;
                     break;
                 }
