@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NameListView.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -297,5 +298,5 @@ void tst_NameListView::scrollsMillionsOfNames()
     QVERIFY(view_->hasSelection());
 }
 
-QTEST_MAIN(tst_NameListView)
+KORVANEL_TEST_MAIN(tst_NameListView)
 #include "tst_NameListView.moc"

@@ -9,6 +9,7 @@
 #include "KorvanelApplication.h"
 #include "NameListView.h"
 #include "NamesText.h"
+#include "TestMain.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
@@ -683,12 +684,6 @@ void tst_Workout::workout()
     }
 }
 
-int main(int argc, char** argv)
-{
-    KorvanelApplication app(argc, argv);
-    tst_Workout test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KORVANEL_TEST_MAIN(tst_Workout)
 
 #include "tst_Workout.moc"

@@ -4,6 +4,7 @@
 #include "Izoti.h"
 #include "KorvanelApplication.h"
 #include "NameListView.h"
+#include "TestMain.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
@@ -678,12 +679,6 @@ void tst_TForm1::escapeWhenIdleChangesNothing()
     QCOMPARE(control<QLineEdit>("Edit1")->text(), QStringLiteral("ADAM"));
 }
 
-int main(int argc, char** argv)
-{
-    KorvanelApplication app(argc, argv);
-    tst_TForm1 test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KORVANEL_TEST_MAIN(tst_TForm1)
 
 #include "tst_TForm1.moc"

@@ -5,6 +5,7 @@
 #include "Faqja0.h"
 #include "KorvanelApplication.h"
 #include "NameListView.h"
+#include "TestMain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,12 +277,6 @@ void tst_SaveNames::documentsFolderIsMade()
     QVERIFY(QDir(folder).exists());
 }
 
-int main(int argc, char** argv)
-{
-    KorvanelApplication app(argc, argv);
-    tst_SaveNames test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KORVANEL_TEST_MAIN(tst_SaveNames)
 
 #include "tst_SaveNames.moc"

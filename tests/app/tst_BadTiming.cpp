@@ -5,6 +5,7 @@
 #include "GenerationWorker.h"
 #include "KorvanelApplication.h"
 #include "NameListView.h"
+#include "TestMain.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -231,12 +232,6 @@ void tst_BadTiming::closingAtAnyMoment()
     form = nullptr;
 }
 
-int main(int argc, char** argv)
-{
-    KorvanelApplication app(argc, argv);
-    tst_BadTiming test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KORVANEL_TEST_MAIN(tst_BadTiming)
 
 #include "tst_BadTiming.moc"

@@ -4,6 +4,7 @@
 #include "Faqja0.h"
 #include "Izoti.h"
 #include "NameListView.h"
+#include "TestMain.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
@@ -295,5 +296,5 @@ void tst_AccessibleNames::nameListReadsTheNamesShown()
     QCOMPARE(line, QString::fromLatin1(names->names()->line(2)) + u'\n');
 }
 
-QTEST_MAIN(tst_AccessibleNames)
+KORVANEL_TEST_MAIN(tst_AccessibleNames)
 #include "tst_AccessibleNames.moc"

@@ -5,6 +5,7 @@
 #include "Faqja0.h"
 #include "KorvanelApplication.h"
 #include "NameListView.h"
+#include "TestMain.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
@@ -221,12 +222,6 @@ void tst_BadInput::pastedModel()
     }
 }
 
-int main(int argc, char** argv)
-{
-    KorvanelApplication app(argc, argv);
-    tst_BadInput test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+KORVANEL_TEST_MAIN(tst_BadInput)
 
 #include "tst_BadInput.moc"

@@ -4,6 +4,7 @@
 #include "Faqja0.h"
 #include "NameListView.h"
 #include "NameStyle.h"
+#include "TestMain.h"
 #include "WindowFixture.h"
 
 #include <QLineEdit>
@@ -263,5 +264,5 @@ void tst_Styles::tooFewNewNamesEndsTheRunWithAMessage()
     QVERIFY(control<QPushButton>("Button2")->isEnabled());
 }
 
-QTEST_MAIN(tst_Styles)
+KORVANEL_TEST_MAIN(tst_Styles)
 #include "tst_Styles.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The name list as a screen reader reads it: through its accessibility interface.
 #include "NameListView.h"
+#include "TestMain.h"
 
 #include <QAccessible>
 #include <QScrollBar>
@@ -383,5 +384,5 @@ void tst_NameListAccessible::millionsOfNames()
     QCOMPARE(view_->selectedText(), QStringLiteral("N2500000"));
 }
 
-QTEST_MAIN(tst_NameListAccessible)
+KORVANEL_TEST_MAIN(tst_NameListAccessible)
 #include "tst_NameListAccessible.moc"
