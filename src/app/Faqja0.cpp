@@ -2,16 +2,16 @@
 #include "Faqja0.h"
 
 #include "CodePage.h"
+#include "Errors.h"
 #include "GenerationWorker.h"
+#include "InterfaceTexts.h"
 #include "Izoti.h"
-#include "KorvanelApplication.h"
 #include "NameGenerator.h"
 #include "NameListView.h"
 #include "NameSet.h"
 #include "NameStyle.h"
 #include "NamesFile.h"
 #include "Platform.h"
-#include "SpokenTexts.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -35,72 +35,6 @@ constexpr int kModelLetters = 13;
 constexpr int kCountDigits = 5;
 constexpr int kProgressIntervalMs = 16; // about 60 bar updates a second, whatever the count
 constexpr std::uint64_t kMemoryHeadroom = 64ull << 20;
-
-// The captions each language sets, in the order of TLanguageText.
-enum TLanguageText {
-    ltSave,
-    ltAbout,
-    ltModel,
-    ltArrange,
-    ltOptions,
-    ltNames,
-    ltCreate,
-    ltCount,
-    ltFileExists,
-    ltCount_
-};
-constexpr std::array<std::array<const char*, ltCount_>, 3> kLanguageTexts { {
-    { "Maj Men Emnat...", "Per Korvanel", "Emni Model", "Ranisi..", "Vetit e Emnit", "Emnat e Marum", "Korvanel..",
-        "Sa Emna don mi maru", "Egziston nje skedar me t'njejtin Emen!" },
-    { "Save Names As..", "About Korvanel", "Model Name", "Arrange..", "Name Options", "Created Names", "Create Names..",
-        "How much of Names you want tu create", "File name exists!            " },
-    { "Enregistrez Noms Sous..", "A propos de Korvanel", "Nom Modèle", "Arrangez..", "Options de Nom", "Noms Créés",
-        "Créez des noms..", "Combien de Noms vous voulez créez", "Le nom du fichier existe!            " },
-} };
-
-// The Style menu and its messages, in the order of TStyleText, in each language.
-enum TStyleText {
-    stMenu,
-    stRandom,
-    stAlbanian,
-    stEnglish,
-    stFrench,
-    stFromFile,
-    stUnique,
-    stNotUtf8,
-    stTooLarge,
-    stNoName,
-    stCannotRead,
-    stTooFewNew,
-    stTooManyUnique,
-    stCount_
-};
-constexpr std::array<std::array<const char*, stCount_>, 3> kStyleTexts { {
-    { "Stili", "Shkronja rastesisht", "Si emnat shqip", "Si emnat anglisht", "Si emnat frengjisht",
-        "Si emnat e nji skedari…", "Asnji emen dy here",
-        "\"%1\" nuk asht tekst UTF-8 (rreshti %2). Ruaje listen si tekst UTF-8, nji emen per rresht.",
-        "\"%1\" asht ma i madh se 64 MB. Zgjidh nji liste emnash deri ne 64 MB.",
-        "\"%1\" nuk ka asnji emen per me mesue. Shkruej nji emen per rresht, me shkronja latine.",
-        "\"%1\" nuk mundet me u lexue: %2.",
-        "Nuk u gjeten ma emna te rij per kete model: jane listue %1 nga %2 emnat e kerkuem.",
-        "Ky model nuk ka ma shume se %1 emna te ndryshem. Kerko ma pak emna, ose hiqe \"Asnji emen dy here\"." },
-    { "Style", "Letters at Random", "Like Albanian Names", "Like English Names", "Like French Names",
-        "Like Names from a File…", "No Name Twice",
-        "\"%1\" is not UTF-8 text (line %2). Save the list as UTF-8 text, one name a line.",
-        "\"%1\" is larger than 64 MB. Choose a list of names of at most 64 MB.",
-        "\"%1\" holds no name to learn from. Give one name a line, in Latin letters.", "\"%1\" cannot be read: %2.",
-        "No more new names turned up for this pattern: %1 of the %2 names asked for are listed.",
-        "This pattern has no more than %1 different names. Ask for fewer names, or turn \"No Name Twice\" off." },
-    { "Style", "Lettres au hasard", "Comme des noms albanais", "Comme des noms anglais", "Comme des noms français",
-        "Comme des noms d'un fichier…", "Aucun nom deux fois",
-        "« %1 » n'est pas un texte UTF-8 (ligne %2). Enregistrez la liste en texte UTF-8, un nom par ligne.",
-        "« %1 » dépasse 64 Mo. Choisissez une liste de noms de 64 Mo au plus.",
-        "« %1 » ne contient aucun nom à apprendre. Donnez un nom par ligne, en lettres latines.",
-        "« %1 » ne peut pas être lu : %2.",
-        "Aucun nouveau nom ne se présentait plus pour ce modèle : %1 des %2 noms demandés sont listés.",
-        "Ce modèle n'a pas plus de %1 noms différents. Demandez moins de noms, ou désactivez « Aucun nom deux "
-        "fois »." },
-} };
 
 constexpr char16_t kBackspace = 8;
 
@@ -226,8 +160,8 @@ TForm1::TForm1(QWidget* parent)
     connect(&progressTimer_, &QTimer::timeout, this, &TForm1::ShowProgress);
 
     Form2 = new TForm2(this);
-    FileExistsMessage = QString::fromUtf8(kLanguageTexts[ilIllyrian][ltFileExists]);
-    SetSpokenTexts(ilIllyrian);
+    FileExistsMessage = InterfaceText(ilIllyrian, itFileExists);
+    SetSpokenTexts();
 }
 
 TForm1::~TForm1()
@@ -281,20 +215,18 @@ void TForm1::FitCaptions()
 
 // What a screen reader says of the controls without a caption of their own; the labels beside
 // the fields and the slot lists (their buddies) name them too.
-void TForm1::SetSpokenTexts(TInterfaceLanguage language)
+void TForm1::SetSpokenTexts()
 {
-    const auto& texts = kSpokenTexts[language];
-    auto text = [&texts](TSpokenText which) { return QString::fromUtf8(texts[which]); };
     for (int k = 0; k < kSlotCount; ++k) {
-        slotLists_[k]->setAccessibleName(text(stSlot).arg(k + 1));
-        slotLists_[k]->setAccessibleDescription(text(stSlotDescription));
+        slotLists_[k]->setAccessibleName(Text(itSlot).arg(k + 1));
+        slotLists_[k]->setAccessibleDescription(Text(itSlotDescription));
     }
-    Edit1->setAccessibleDescription(text(stModelDescription));
-    Edit2->setAccessibleDescription(text(stCountDescription));
+    Edit1->setAccessibleDescription(Text(itModelDescription));
+    Edit2->setAccessibleDescription(Text(itCountDescription));
     Memo1->setAccessibleName(GroupBox2->title());
-    Memo1->setAccessibleDescription(text(stNamesDescription));
-    ProgressBar1->setAccessibleName(text(stProgress));
-    Form2->SetPictureNames(text(stArtwork), text(stBanner));
+    Memo1->setAccessibleDescription(Text(itNamesDescription));
+    ProgressBar1->setAccessibleName(Text(itProgress));
+    Form2->SetPictureNames(Text(itArtwork), Text(itBanner));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -385,7 +317,7 @@ void TForm1::Button2Click()
     job.rules.unique = AsnjiEmen1->isChecked();
     if (job.rules.unique && static_cast<std::uint64_t>(count) > LetterRows(job)) {
         Platform::instance().errorMessage(
-            QStringLiteral("Error"), StyleText(stTooManyUnique).arg(QLocale::c().toString(LetterRows(job))));
+            QStringLiteral("Error"), Text(itTooManyUnique).arg(QLocale::c().toString(LetterRows(job))));
         return;
     }
     StartRun(job);
@@ -443,7 +375,7 @@ void TForm1::FinishRun()
         ShowException(worker->error());
     else if (worker->exhausted())
         Platform::instance().errorMessage(QStringLiteral("Error"),
-            StyleText(stTooFewNew).arg(Memo1->isEmpty() ? 0 : Memo1->names()->lineCount()).arg(worker->job().count));
+            Text(itTooFewNew).arg(Memo1->isEmpty() ? 0 : Memo1->names()->lineCount()).arg(worker->job().count));
 }
 
 void TForm1::StopRun()
@@ -467,27 +399,25 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::SetLanguage(TInterfaceLanguage language)
 {
-    const auto& texts = kLanguageTexts[language];
-    auto text = [&texts](TLanguageText which) { return QString::fromUtf8(texts[which]); };
-    MajmenEmnat1->setText(text(ltSave));
-    PerKorvanel1->setText(text(ltAbout));
-    StaticText14->setText(text(ltModel));
-    Button1->setText(text(ltArrange));
-    GroupBox1->setTitle(text(ltOptions));
-    GroupBox2->setTitle(text(ltNames));
-    Button2->setText(text(ltCreate));
-    StaticText15->setText(text(ltCount));
-    FileExistsMessage = text(ltFileExists);
     language_ = language;
-    Stili1->setTitle(StyleText(stMenu));
-    ShkronjaRastesisht1->setText(StyleText(stRandom));
-    SiEmnatShqip1->setText(StyleText(stAlbanian));
-    SiEmnatAnglisht1->setText(StyleText(stEnglish));
-    SiEmnatFrengjisht1->setText(StyleText(stFrench));
-    SiEmnatESkedarit1->setText(StyleText(stFromFile));
-    AsnjiEmen1->setText(StyleText(stUnique));
+    MajmenEmnat1->setText(Text(itSave));
+    PerKorvanel1->setText(Text(itAbout));
+    StaticText14->setText(Text(itModel));
+    Button1->setText(Text(itArrange));
+    GroupBox1->setTitle(Text(itOptions));
+    GroupBox2->setTitle(Text(itNames));
+    Button2->setText(Text(itCreate));
+    StaticText15->setText(Text(itCount));
+    FileExistsMessage = Text(itFileExists);
+    Stili1->setTitle(Text(itStyle));
+    ShkronjaRastesisht1->setText(Text(itRandom));
+    SiEmnatShqip1->setText(Text(itLikeAlbanian));
+    SiEmnatAnglisht1->setText(Text(itLikeEnglish));
+    SiEmnatFrengjisht1->setText(Text(itLikeFrench));
+    SiEmnatESkedarit1->setText(Text(itLikeFile));
+    AsnjiEmen1->setText(Text(itUnique));
+    SetSpokenTexts();
     FitCaptions();
-    SetSpokenTexts(language);
 }
 
 void TForm1::PerKorvanel1Click()
@@ -502,9 +432,9 @@ void TForm1::Tevrant1Click()
     Platform::instance().openUrl(QUrl(QStringLiteral(KORVANEL_SITE)));
 }
 
-QString TForm1::StyleText(int which) const
+QString TForm1::Text(TInterfaceText which) const
 {
-    return QString::fromUtf8(kStyleTexts[language_][which]);
+    return InterfaceText(language_, which);
 }
 
 void TForm1::ChooseStyle(QAction* item, std::shared_ptr<const TNameStyle> style)
@@ -550,17 +480,17 @@ void TForm1::SiEmnatESkedarit1Click()
         ChooseStyle(SiEmnatESkedarit1, std::make_shared<const TNameStyle>(list.words));
         return;
     case TNameListError::NotUtf8:
-        platform.errorMessage(QStringLiteral("Error"), StyleText(stNotUtf8).arg(shown).arg(list.line));
+        platform.errorMessage(QStringLiteral("Error"), Text(itNotUtf8).arg(shown).arg(list.line));
         return;
     case TNameListError::TooLarge:
-        platform.errorMessage(QStringLiteral("Error"), StyleText(stTooLarge).arg(shown));
+        platform.errorMessage(QStringLiteral("Error"), Text(itTooLarge).arg(shown));
         return;
     case TNameListError::NoUsableName:
-        platform.errorMessage(QStringLiteral("Error"), StyleText(stNoName).arg(shown));
+        platform.errorMessage(QStringLiteral("Error"), Text(itNoName).arg(shown));
         return;
     case TNameListError::CannotRead:
         platform.errorMessage(
-            QStringLiteral("Error"), StyleText(stCannotRead).arg(shown, QString::fromLocal8Bit(list.reason)));
+            QStringLiteral("Error"), Text(itCannotRead).arg(shown, QString::fromLocal8Bit(list.reason)));
         return;
     }
 }

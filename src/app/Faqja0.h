@@ -2,6 +2,7 @@
 // The main window: the slots, the model, the alphabet, Create and the name list.
 #pragma once
 
+#include "InterfaceTexts.h"
 #include "NameEngine.h"
 #include "ui_Faqja0.h"
 
@@ -16,8 +17,6 @@ class TForm2;
 namespace korvanel {
 class GenerationWorker;
 }
-
-enum TInterfaceLanguage { ilIllyrian, ilEnglish, ilFrench };
 
 class TForm1 : public QMainWindow, private Ui::TForm1 {
     Q_OBJECT
@@ -77,8 +76,8 @@ private:
     void ApplyFonts();
     void FitCaptions();
     void ChooseStyle(QAction* item, std::shared_ptr<const korvanel::TNameStyle> style);
-    QString StyleText(int which) const;
-    void SetSpokenTexts(TInterfaceLanguage language);
+    QString Text(TInterfaceText which) const;
+    void SetSpokenTexts();
 
     std::array<QComboBox*, korvanel::kSlotCount> slotLists_ {};
     TForm2* Form2 = nullptr;

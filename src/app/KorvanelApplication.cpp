@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KorvanelApplication.h"
 
-#include "Platform.h"
-
-#include <QFileInfo>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -16,30 +13,6 @@
 #include <unistd.h>
 
 namespace korvanel {
-
-QString ExceptionBoxTitle(const QString& programPath)
-{
-    QString title = QFileInfo(programPath).fileName();
-    const qsizetype dot = title.indexOf(u'.');
-    if (dot >= 0)
-        title.truncate(dot);
-    for (qsizetype i = 1; i < title.size(); ++i)
-        title[i] = title[i].toLower();
-    return title;
-}
-
-QString ExceptionBoxText(const QString& message)
-{
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
-}
-
-void ShowException(const QString& message)
-{
-    Platform::instance().exceptionBox(
-        ExceptionBoxTitle(QCoreApplication::applicationFilePath()), ExceptionBoxText(message));
-}
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NamesFile.h"
 
-#include "KorvanelApplication.h"
+#include "Errors.h"
 #include "NamesFileWriter.h"
 
 #include <QDir>

@@ -88,8 +88,8 @@ void tst_Styles::menuTexts_data()
     QTest::addColumn<QString>("languageItem");
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("Illyrian") << "Shqip1"
-                              << QStringList { "Stili", "Shkronja rastesisht", "Si emnat shqip", "Si emnat anglisht",
-                                     "Si emnat frengjisht", "Si emnat e nji skedari…", "Asnji emen dy here" };
+                              << QStringList { "Stili", "Shkronja rastësisht", "Si emnat shqip", "Si emnat anglisht",
+                                     "Si emnat frëngjisht", "Si emnat e një skedari…", "Asnjë emën dy herë" };
     QTest::newRow("English") << "English1"
                              << QStringList { "Style", "Letters at Random", "Like Albanian Names", "Like English Names",
                                     "Like French Names", "Like Names from a File…", "No Name Twice" };
@@ -190,7 +190,7 @@ void tst_Styles::listsThatCannotBeUsed_data()
         << QByteArray("\x7F"
                       "ELF\x02\x01\x01\0\0\0",
                10)
-        << "\"%1\" nuk asht tekst UTF-8 (rreshti 1). Ruaje listen si tekst UTF-8, nji emen per rresht.";
+        << "\"%1\" nuk asht tekst UTF-8 (rreshti 1). Ruaje listën si tekst UTF-8, një emën për rresht.";
     QTest::newRow("too large") << "English1" << QByteArray("large")
                                << "\"%1\" is larger than 64 MB. Choose a list of names of at most 64 MB.";
     QTest::newRow("missing") << "English1" << QByteArray("missing") << "\"%1\" cannot be read: ";

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every text of the main window that follows its language, in each of the three.
+#pragma once
+
+#include <QString>
+
+enum TInterfaceLanguage { ilIllyrian, ilEnglish, ilFrench };
+
+enum TInterfaceText {
+    // The captions and the overwrite message of the window's own design.
+    itSave,
+    itAbout,
+    itModel,
+    itArrange,
+    itOptions,
+    itNames,
+    itCreate,
+    itCount,
+    itFileExists,
+    // The Style menu.
+    itStyle,
+    itRandom,
+    itLikeAlbanian,
+    itLikeEnglish,
+    itLikeFrench,
+    itLikeFile,
+    itUnique,
+    // Messages of the styles and of no name twice; %1, %2 are filled in.
+    itNotUtf8,
+    itTooLarge,
+    itNoName,
+    itCannotRead,
+    itTooFewNew,
+    itTooManyUnique,
+    // The name list's context menu.
+    itCopy,
+    itSelectAll,
+    // Heard only: the names and descriptions of controls without a caption of their own.
+    itSlot,
+    itSlotDescription,
+    itModelDescription,
+    itCountDescription,
+    itNamesDescription,
+    itProgress,
+    itArtwork,
+    itBanner,
+    itTextCount_
+};
+
+QString InterfaceText(TInterfaceLanguage language, TInterfaceText text);
