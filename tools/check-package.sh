@@ -8,7 +8,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 app_id=org.korvanel.Korvanel
 desktop=$root/packaging/$app_id.desktop
-metainfo=$root/packaging/$app_id.metainfo.xml
 
 ok() { echo "OK   $*"; }
 fail() { echo "FAIL $*" >&2; exit 1; }
@@ -18,6 +17,7 @@ for tool in desktop-file-validate appstreamcli cpack dpkg-deb dpkg-shlibdeps fil
 done
 [[ -f $build/CMakeCache.txt ]] || fail "$build is not a configured build folder"
 build=$(cd "$build" && pwd)
+metainfo=$build/packaging/$app_id.metainfo.xml
 
 # desktop-file-validate exits 0 on warnings; a warning is still a defect here, a hint is not.
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Faqja0.h"
+#include "ui_Faqja0.h"
 
 #include "CodePage.h"
 #include "Errors.h"
@@ -112,17 +113,19 @@ QString Megabytes(std::uint64_t bytes)
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
+    , ui_(std::make_unique<Ui::TForm1>())
 {
-    setupUi(this);
-    slotLists_ = { ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9,
-        ComboBox10, ComboBox11, ComboBox12, ComboBox13 };
+    ui_->setupUi(this);
+    slotLists_ = { ui_->ComboBox1, ui_->ComboBox2, ui_->ComboBox3, ui_->ComboBox4, ui_->ComboBox5, ui_->ComboBox6,
+        ui_->ComboBox7, ui_->ComboBox8, ui_->ComboBox9, ui_->ComboBox10, ui_->ComboBox11, ui_->ComboBox12,
+        ui_->ComboBox13 };
     ApplyFonts();
     // Fixed client area below the menu: the controls sit at fixed positions.
-    setFixedSize(width(), height() + MainMenu1->sizeHint().height());
-    Tevrant1->setText(SiteDomain(QUrl(QStringLiteral(KORVANEL_SITE))));
+    setFixedSize(width(), height() + ui_->MainMenu1->sizeHint().height());
+    ui_->Tevrant1->setText(SiteDomain(QUrl(QStringLiteral(KORVANEL_SITE))));
 
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
+    ui_->Edit1->installEventFilter(this);
+    ui_->Edit2->installEventFilter(this);
     // Qt is built without exception support: a handler's failure is shown here, before it could
     // unwind through Qt's frames and skip their clean-up. notify() stays the last resort.
     auto handle = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
@@ -134,28 +137,28 @@ TForm1::TForm1(QWidget* parent)
                 ReportExceptions([this, handler] { (this->*handler)(); });
         });
     };
-    handle(Button1, &QPushButton::clicked, &TForm1::Button1Click);
-    handle(Button2, &QPushButton::clicked, &TForm1::Button2Click);
-    whenChecked(RadioButton1, &TForm1::RadioButton1Click);
-    whenChecked(RadioButton2, &TForm1::RadioButton2Click);
+    handle(ui_->Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    handle(ui_->Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    whenChecked(ui_->RadioButton1, &TForm1::RadioButton1Click);
+    whenChecked(ui_->RadioButton2, &TForm1::RadioButton2Click);
     for (QComboBox* list : slotLists_)
         handle(list, &QComboBox::activated, &TForm1::ComboBoxChange);
-    handle(MajmenEmnat1, &QAction::triggered, &TForm1::MajmenEmnat1Click);
-    handle(Shqip1, &QAction::triggered, &TForm1::Shqip1Click);
-    handle(English1, &QAction::triggered, &TForm1::English1Click);
-    handle(Fran1, &QAction::triggered, &TForm1::Fran1Click);
-    handle(PerKorvanel1, &QAction::triggered, &TForm1::PerKorvanel1Click);
-    handle(Tevrant1, &QAction::triggered, &TForm1::Tevrant1Click);
+    handle(ui_->MajmenEmnat1, &QAction::triggered, &TForm1::MajmenEmnat1Click);
+    handle(ui_->Shqip1, &QAction::triggered, &TForm1::Shqip1Click);
+    handle(ui_->English1, &QAction::triggered, &TForm1::English1Click);
+    handle(ui_->Fran1, &QAction::triggered, &TForm1::Fran1Click);
+    handle(ui_->PerKorvanel1, &QAction::triggered, &TForm1::PerKorvanel1Click);
+    handle(ui_->Tevrant1, &QAction::triggered, &TForm1::Tevrant1Click);
     auto* styles = new QActionGroup(this);
-    for (QAction* item :
-        { ShkronjaRastesisht1, SiEmnatShqip1, SiEmnatAnglisht1, SiEmnatFrengjisht1, SiEmnatESkedarit1 })
+    for (QAction* item : { ui_->ShkronjaRastesisht1, ui_->SiEmnatShqip1, ui_->SiEmnatAnglisht1, ui_->SiEmnatFrengjisht1,
+             ui_->SiEmnatESkedarit1 })
         styles->addAction(item);
-    styleItem_ = ShkronjaRastesisht1;
-    handle(ShkronjaRastesisht1, &QAction::triggered, &TForm1::ShkronjaRastesisht1Click);
-    handle(SiEmnatShqip1, &QAction::triggered, &TForm1::SiEmnatShqip1Click);
-    handle(SiEmnatAnglisht1, &QAction::triggered, &TForm1::SiEmnatAnglisht1Click);
-    handle(SiEmnatFrengjisht1, &QAction::triggered, &TForm1::SiEmnatFrengjisht1Click);
-    handle(SiEmnatESkedarit1, &QAction::triggered, &TForm1::SiEmnatESkedarit1Click);
+    styleItem_ = ui_->ShkronjaRastesisht1;
+    handle(ui_->ShkronjaRastesisht1, &QAction::triggered, &TForm1::ShkronjaRastesisht1Click);
+    handle(ui_->SiEmnatShqip1, &QAction::triggered, &TForm1::SiEmnatShqip1Click);
+    handle(ui_->SiEmnatAnglisht1, &QAction::triggered, &TForm1::SiEmnatAnglisht1Click);
+    handle(ui_->SiEmnatFrengjisht1, &QAction::triggered, &TForm1::SiEmnatFrengjisht1Click);
+    handle(ui_->SiEmnatESkedarit1, &QAction::triggered, &TForm1::SiEmnatESkedarit1Click);
     progressTimer_.setInterval(kProgressIntervalMs);
     connect(&progressTimer_, &QTimer::timeout, this, &TForm1::ShowProgress);
 
@@ -184,25 +187,27 @@ void TForm1::ApplyFonts()
         return f;
     };
     setFont(font(sans, 11));
-    for (QWidget* w : std::initializer_list<QWidget*> { GroupBox1, GroupBox2, RadioButton1, RadioButton2 })
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { ui_->GroupBox1, ui_->GroupBox2, ui_->RadioButton1, ui_->RadioButton2 })
         w->setFont(font(sans, 13));
-    StaticText14->setFont(font(sans, 15));
-    for (QLabel* label : { StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6, StaticText7,
-             StaticText8, StaticText9, StaticText10, StaticText11, StaticText12, StaticText13 })
+    ui_->StaticText14->setFont(font(sans, 15));
+    for (QLabel* label : { ui_->StaticText1, ui_->StaticText2, ui_->StaticText3, ui_->StaticText4, ui_->StaticText5,
+             ui_->StaticText6, ui_->StaticText7, ui_->StaticText8, ui_->StaticText9, ui_->StaticText10,
+             ui_->StaticText11, ui_->StaticText12, ui_->StaticText13 })
         label->setFont(font(sans, 15));
-    Memo1->setFont(font(mono, 16));
+    ui_->Memo1->setFont(font(mono, 16));
     FitCaptions();
-    QPalette maroon = Button2->palette();
+    QPalette maroon = ui_->Button2->palette();
     maroon.setColor(QPalette::ButtonText, QColor(0x80, 0, 0));
-    Button2->setPalette(maroon);
+    ui_->Button2->setPalette(maroon);
 }
 
 // The stand-in fonts run wider than the ones the layout was drawn with: a caption that would be
 // cut at its fixed size is set a little narrower instead.
 void TForm1::FitCaptions()
 {
-    for (QWidget* control :
-        std::initializer_list<QWidget*> { RadioButton1, RadioButton2, StaticText14, StaticText15, Button1, Button2 }) {
+    for (QWidget* control : std::initializer_list<QWidget*> {
+             ui_->RadioButton1, ui_->RadioButton2, ui_->StaticText14, ui_->StaticText15, ui_->Button1, ui_->Button2 }) {
         QFont font = control->font();
         font.setStretch(QFont::Unstretched);
         control->setFont(font);
@@ -221,11 +226,11 @@ void TForm1::SetSpokenTexts()
         slotLists_[k]->setAccessibleName(Text(itSlot).arg(k + 1));
         slotLists_[k]->setAccessibleDescription(Text(itSlotDescription));
     }
-    Edit1->setAccessibleDescription(Text(itModelDescription));
-    Edit2->setAccessibleDescription(Text(itCountDescription));
-    Memo1->setAccessibleName(GroupBox2->title());
-    Memo1->setAccessibleDescription(Text(itNamesDescription));
-    ProgressBar1->setAccessibleName(Text(itProgress));
+    ui_->Edit1->setAccessibleDescription(Text(itModelDescription));
+    ui_->Edit2->setAccessibleDescription(Text(itCountDescription));
+    ui_->Memo1->setAccessibleName(ui_->GroupBox2->title());
+    ui_->Memo1->setAccessibleDescription(Text(itNamesDescription));
+    ui_->ProgressBar1->setAccessibleName(Text(itProgress));
     Form2->SetPictureNames(Text(itArtwork), Text(itBanner));
 }
 
@@ -244,12 +249,12 @@ void TForm1::FormShow()
 {
     RadioButton1Click();
     English1Click();
-    Edit1->setFocus();
+    ui_->Edit1->setFocus();
 }
 
 TAlphabet TForm1::CheckedAlphabet() const
 {
-    return RadioButton2->isChecked() ? abIllyrian : abStandard;
+    return ui_->RadioButton2->isChecked() ? abIllyrian : abStandard;
 }
 
 void TForm1::FillSlotLists(TAlphabet alphabet)
@@ -261,7 +266,7 @@ void TForm1::FillSlotLists(TAlphabet alphabet)
         list->addItems(entries);
         list->setCurrentIndex(-1);
     }
-    if (!Edit1->text().isEmpty())
+    if (!ui_->Edit1->text().isEmpty())
         Button1Click();
 }
 
@@ -277,28 +282,28 @@ void TForm1::RadioButton2Click()
 
 void TForm1::Button1Click()
 {
-    if (Edit1->text().isEmpty())
+    if (ui_->Edit1->text().isEmpty())
         return;
-    const TArrangeResult arranged = ArrangeFromModel(ToCp1252(Edit1->text()), CheckedAlphabet());
+    const TArrangeResult arranged = ArrangeFromModel(ToCp1252(ui_->Edit1->text()), CheckedAlphabet());
     for (int k = 0; k < arranged.reached; ++k)
         slotLists_[k]->setCurrentIndex(arranged.classes[k]);
 }
 
 void TForm1::ComboBoxChange()
 {
-    Edit1->clear();
+    ui_->Edit1->clear();
 }
 
 void TForm1::Button2Click()
 {
     if (isRunning())
         return; // Create is disabled while a run goes on
-    int count = ParseCount(Edit2->text());
+    int count = ParseCount(ui_->Edit2->text());
     if (count < kMinimumCount) {
         count = kMinimumCount;
-        Edit2->setText(QString::number(count));
+        ui_->Edit2->setText(QString::number(count));
     }
-    if (!Edit1->text().isEmpty())
+    if (!ui_->Edit1->text().isEmpty())
         Button1Click();
 
     TSlotValues values {};
@@ -314,7 +319,7 @@ void TForm1::Button2Click()
 
     TGenerationJob job = JobFor(CheckedAlphabet(), pattern, count);
     job.style = style_;
-    job.rules.unique = AsnjiEmen1->isChecked();
+    job.rules.unique = ui_->AsnjiEmen1->isChecked();
     if (job.rules.unique && static_cast<std::uint64_t>(count) > LetterRows(job)) {
         Platform::instance().errorMessage(
             QStringLiteral("Error"), Text(itTooManyUnique).arg(QLocale::c().toString(LetterRows(job))));
@@ -338,11 +343,11 @@ void TForm1::StartRun(const TGenerationJob& job)
                             .arg(Megabytes(needed), Megabytes(available)));
 
     lastJob_ = job;
-    createHadFocus_ = Button2->hasFocus();
-    Button2->setEnabled(false);
-    Memo1->clear();
-    ProgressBar1->setMaximum(static_cast<int>(job.count));
-    ProgressBar1->setValue(0);
+    createHadFocus_ = ui_->Button2->hasFocus();
+    ui_->Button2->setEnabled(false);
+    ui_->Memo1->clear();
+    ui_->ProgressBar1->setMaximum(static_cast<int>(job.count));
+    ui_->ProgressBar1->setValue(0);
     emnathread = new GenerationWorker(job, this);
     connect(emnathread, &QThread::finished, this, &TForm1::FinishRun);
     emnathread->start(QThread::HighPriority);
@@ -352,7 +357,7 @@ void TForm1::StartRun(const TGenerationJob& job)
 void TForm1::ShowProgress()
 {
     if (emnathread)
-        ProgressBar1->setValue(static_cast<int>(emnathread->progress()));
+        ui_->ProgressBar1->setValue(static_cast<int>(emnathread->progress()));
 }
 
 void TForm1::FinishRun()
@@ -363,19 +368,21 @@ void TForm1::FinishRun()
     std::unique_ptr<GenerationWorker> worker(std::exchange(emnathread, nullptr));
     worker->wait();
     if (auto names = worker->names())
-        Memo1->setNames(std::move(names));
-    ProgressBar1->setValue(0);
+        ui_->Memo1->setNames(std::move(names));
+    ui_->ProgressBar1->setValue(0);
     patternLength_ = 0;
-    Button2->setEnabled(true);
+    ui_->Button2->setEnabled(true);
     // Disabling Create passed its focus on; give it back so that Enter creates again.
     if (createHadFocus_ && isActiveWindow())
-        Button2->setFocus();
+        ui_->Button2->setFocus();
     emit runFinished();
     if (!worker->error().isEmpty())
         ShowException(worker->error());
     else if (worker->exhausted())
         Platform::instance().errorMessage(QStringLiteral("Error"),
-            Text(itTooFewNew).arg(Memo1->isEmpty() ? 0 : Memo1->names()->lineCount()).arg(worker->job().count));
+            Text(itTooFewNew)
+                .arg(ui_->Memo1->isEmpty() ? 0 : ui_->Memo1->names()->lineCount())
+                .arg(worker->job().count));
 }
 
 void TForm1::StopRun()
@@ -387,7 +394,7 @@ void TForm1::StopRun()
     emnathread->requestStop();
     emnathread->wait();
     delete std::exchange(emnathread, nullptr);
-    Button2->setEnabled(true);
+    ui_->Button2->setEnabled(true);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -400,22 +407,22 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::SetLanguage(TInterfaceLanguage language)
 {
     language_ = language;
-    MajmenEmnat1->setText(Text(itSave));
-    PerKorvanel1->setText(Text(itAbout));
-    StaticText14->setText(Text(itModel));
-    Button1->setText(Text(itArrange));
-    GroupBox1->setTitle(Text(itOptions));
-    GroupBox2->setTitle(Text(itNames));
-    Button2->setText(Text(itCreate));
-    StaticText15->setText(Text(itCount));
+    ui_->MajmenEmnat1->setText(Text(itSave));
+    ui_->PerKorvanel1->setText(Text(itAbout));
+    ui_->StaticText14->setText(Text(itModel));
+    ui_->Button1->setText(Text(itArrange));
+    ui_->GroupBox1->setTitle(Text(itOptions));
+    ui_->GroupBox2->setTitle(Text(itNames));
+    ui_->Button2->setText(Text(itCreate));
+    ui_->StaticText15->setText(Text(itCount));
     FileExistsMessage = Text(itFileExists);
-    Stili1->setTitle(Text(itStyle));
-    ShkronjaRastesisht1->setText(Text(itRandom));
-    SiEmnatShqip1->setText(Text(itLikeAlbanian));
-    SiEmnatAnglisht1->setText(Text(itLikeEnglish));
-    SiEmnatFrengjisht1->setText(Text(itLikeFrench));
-    SiEmnatESkedarit1->setText(Text(itLikeFile));
-    AsnjiEmen1->setText(Text(itUnique));
+    ui_->Stili1->setTitle(Text(itStyle));
+    ui_->ShkronjaRastesisht1->setText(Text(itRandom));
+    ui_->SiEmnatShqip1->setText(Text(itLikeAlbanian));
+    ui_->SiEmnatAnglisht1->setText(Text(itLikeEnglish));
+    ui_->SiEmnatFrengjisht1->setText(Text(itLikeFrench));
+    ui_->SiEmnatESkedarit1->setText(Text(itLikeFile));
+    ui_->AsnjiEmen1->setText(Text(itUnique));
     SetSpokenTexts();
     FitCaptions();
 }
@@ -445,22 +452,22 @@ void TForm1::ChooseStyle(QAction* item, std::shared_ptr<const TNameStyle> style)
 
 void TForm1::ShkronjaRastesisht1Click()
 {
-    ChooseStyle(ShkronjaRastesisht1, nullptr);
+    ChooseStyle(ui_->ShkronjaRastesisht1, nullptr);
 }
 
 void TForm1::SiEmnatShqip1Click()
 {
-    ChooseStyle(SiEmnatShqip1, BuiltInStyle(bsAlbanian));
+    ChooseStyle(ui_->SiEmnatShqip1, BuiltInStyle(bsAlbanian));
 }
 
 void TForm1::SiEmnatAnglisht1Click()
 {
-    ChooseStyle(SiEmnatAnglisht1, BuiltInStyle(bsEnglish));
+    ChooseStyle(ui_->SiEmnatAnglisht1, BuiltInStyle(bsEnglish));
 }
 
 void TForm1::SiEmnatFrengjisht1Click()
 {
-    ChooseStyle(SiEmnatFrengjisht1, BuiltInStyle(bsFrench));
+    ChooseStyle(ui_->SiEmnatFrengjisht1, BuiltInStyle(bsFrench));
 }
 
 // A list that cannot be used changes nothing: the style checked before stays.
@@ -476,8 +483,8 @@ void TForm1::SiEmnatESkedarit1Click()
     const QString shown = QDir::toNativeSeparators(path);
     switch (list.error) {
     case TNameListError::None:
-        SiEmnatESkedarit1->setChecked(true);
-        ChooseStyle(SiEmnatESkedarit1, std::make_shared<const TNameStyle>(list.words));
+        ui_->SiEmnatESkedarit1->setChecked(true);
+        ChooseStyle(ui_->SiEmnatESkedarit1, std::make_shared<const TNameStyle>(list.words));
         return;
     case TNameListError::NotUtf8:
         platform.errorMessage(QStringLiteral("Error"), Text(itNotUtf8).arg(shown).arg(list.line));
@@ -499,7 +506,7 @@ void TForm1::MajmenEmnat1Click()
 {
     Platform& platform = Platform::instance();
     for (;;) {
-        if (Memo1->isEmpty())
+        if (ui_->Memo1->isEmpty())
             return;
         const QString documents = platform.documentsFolder();
         const QString name = platform.saveFileName(
@@ -509,7 +516,7 @@ void TForm1::MajmenEmnat1Click()
         const QString folder = QFileInfo(name).absolutePath();
         const QString target = HasTxtEnding(name) ? name : name + QStringLiteral(".txt");
         if (!platform.fileExists(name) && !platform.fileExists(name + QStringLiteral(".txt"))
-            && WriteNamesFile(target, Memo1->names()->bytes()) == WriteResult::Written) {
+            && WriteNamesFile(target, ui_->Memo1->names()->bytes()) == WriteResult::Written) {
             LastSaveFolder = folder;
             return;
         }
@@ -523,7 +530,7 @@ bool TForm1::Edit1KeyPress(char16_t key) const
 {
     if (key == kBackspace)
         return true;
-    return Edit1->text().size() < kModelLetters && IsLatinLetter(key);
+    return ui_->Edit1->text().size() < kModelLetters && IsLatinLetter(key);
 }
 
 bool TForm1::Edit2KeyPress(char16_t key) const
@@ -531,23 +538,23 @@ bool TForm1::Edit2KeyPress(char16_t key) const
     // The field takes digits only; control keys such as backspace and Ctrl+V pass that first test.
     if (key >= u' ' && !(key >= u'0' && key <= u'9'))
         return false;
-    if (Edit2->text().size() < kCountDigits)
+    if (ui_->Edit2->text().size() < kCountDigits)
         return true;
-    return Edit2->selectedText().size() == Edit2->text().size() || key == kBackspace;
+    return ui_->Edit2->selectedText().size() == ui_->Edit2->text().size() || key == kBackspace;
 }
 
 void TForm1::Edit1DblClick()
 {
-    Edit1->setSelection(0, static_cast<int>(Edit1->text().size()));
+    ui_->Edit1->setSelection(0, static_cast<int>(ui_->Edit1->text().size()));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == Edit2)) {
+    if (event->type() == QEvent::KeyPress && (watched == ui_->Edit1 || watched == ui_->Edit2)) {
         const auto typed = TypedCharacter(static_cast<const QKeyEvent&>(*event));
-        if (typed && !(watched == Edit1 ? Edit1KeyPress(*typed) : Edit2KeyPress(*typed)))
+        if (typed && !(watched == ui_->Edit1 ? Edit1KeyPress(*typed) : Edit2KeyPress(*typed)))
             return true; // discarded
-    } else if (event->type() == QEvent::MouseButtonDblClick && watched == Edit1) {
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == ui_->Edit1) {
         Edit1DblClick();
         return true;
     }
@@ -572,8 +579,8 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     }
     if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
         focused->click();
-    } else if (focusWidget() != Memo1 && focusWidget() != Memo1->viewport()) {
-        for (QPushButton* button : { Button1, Button2 })
+    } else if (focusWidget() != ui_->Memo1 && focusWidget() != ui_->Memo1->viewport()) {
+        for (QPushButton* button : { ui_->Button1, ui_->Button2 })
             if (button->isEnabled()) {
                 button->click();
                 break;

@@ -4,7 +4,6 @@
 
 #include "InterfaceTexts.h"
 #include "NameEngine.h"
-#include "ui_Faqja0.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -12,13 +11,19 @@
 #include <array>
 #include <memory>
 
+class QAction;
+class QComboBox;
 class TForm2;
+
+namespace Ui {
+class TForm1;
+}
 
 namespace korvanel {
 class GenerationWorker;
 }
 
-class TForm1 : public QMainWindow, private Ui::TForm1 {
+class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -63,6 +68,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls, made from the form Faqja0.ui; the handlers reach them through it.
+    std::unique_ptr<Ui::TForm1> ui_;
     // Whether the field takes a typed character.
     bool Edit1KeyPress(char16_t key) const;
     bool Edit2KeyPress(char16_t key) const;

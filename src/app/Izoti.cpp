@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Izoti.h"
+#include "ui_Izoti.h"
 
 #include "Platform.h"
 
@@ -22,26 +23,30 @@ QAccessibleInterface* CreateAboutWindowAccessible(const QString& key, QObject* o
 
 TForm2::TForm2(QWidget* owner)
     : QWidget(owner, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+    , ui_(std::make_unique<Ui::TForm2>())
 {
     [[maybe_unused]] static const bool accessible = [] {
         QAccessible::installFactory(CreateAboutWindowAccessible);
         return true;
     }();
-    setupUi(this);
+    ui_->setupUi(this);
     QFont font;
     font.setFamilies({ QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
     font.setPixelSize(11);
     setFont(font);
-    StaticText2->setText(StaticText2->text() + u' ' + QString::fromLatin1(qVersion()));
-    for (QLabel* text : { StaticText1, StaticText2, StaticText3, StaticText4 })
+    ui_->StaticText2->setText(ui_->StaticText2->text() + u' ' + QString::fromLatin1(qVersion()));
+    ui_->StaticText4->setText(QStringLiteral(KORVANEL_CONTACT));
+    for (QLabel* text : { ui_->StaticText1, ui_->StaticText2, ui_->StaticText3, ui_->StaticText4 })
         text->adjustSize();
     setFixedSize(size());
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    connect(ui_->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    connect(ui_->Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
 }
+
+TForm2::~TForm2() = default;
 
 void TForm2::Button1Click()
 {
@@ -50,8 +55,8 @@ void TForm2::Button1Click()
 
 void TForm2::SetPictureNames(const QString& artwork, const QString& banner)
 {
-    Image1->setAccessibleName(artwork);
-    Image2->setAccessibleName(banner);
+    ui_->Image1->setAccessibleName(artwork);
+    ui_->Image2->setAccessibleName(banner);
 }
 
 void TForm2::Button2Click()
