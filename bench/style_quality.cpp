@@ -8,6 +8,7 @@
 //   style_quality [LIST...]   lists of names, UTF-8, one a line (default: the built-in lists)
 #include "NameGenerator.h"
 #include "NameStyle.h"
+#include "NamesText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,15 +48,6 @@ std::vector<Triple> Triples(const std::string& word, TAlphabet alphabet)
     return triples;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 void Measure(const char* title, const std::vector<std::string>& words)
 {
     std::vector<std::string> shuffled = words;
@@ -86,9 +78,11 @@ void Measure(const char* title, const std::vector<std::string>& words)
                 SeedRandom(kSeed);
                 std::string text;
                 NameGenerator(job).Generate(kNames, text);
+                const NamesText names(std::move(text));
                 int passing = 0;
                 int realNames = 0;
-                for (const std::string& name : Lines(text)) {
+                for (std::int64_t i = 0; i < names.lineCount(); ++i) {
+                    const std::string name(names.line(i));
                     const auto triples = Triples(name, alphabet);
                     passing
                         += std::all_of(triples.begin(), triples.end(), [&](const Triple& t) { return known.count(t); });

@@ -407,8 +407,6 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::SetLanguage(TInterfaceLanguage language)
 {
     language_ = language;
-    ui_->MajmenEmnat1->setText(Text(itSave));
-    ui_->PerKorvanel1->setText(Text(itAbout));
     ui_->StaticText14->setText(Text(itModel));
     ui_->Button1->setText(Text(itArrange));
     ui_->GroupBox1->setTitle(Text(itOptions));
@@ -417,12 +415,12 @@ void TForm1::SetLanguage(TInterfaceLanguage language)
     ui_->StaticText15->setText(Text(itCount));
     FileExistsMessage = Text(itFileExists);
     ui_->Stili1->setTitle(Text(itStyle));
-    ui_->ShkronjaRastesisht1->setText(Text(itRandom));
-    ui_->SiEmnatShqip1->setText(Text(itLikeAlbanian));
-    ui_->SiEmnatAnglisht1->setText(Text(itLikeEnglish));
-    ui_->SiEmnatFrengjisht1->setText(Text(itLikeFrench));
-    ui_->SiEmnatESkedarit1->setText(Text(itLikeFile));
-    ui_->AsnjiEmen1->setText(Text(itUnique));
+    const std::pair<QAction*, TInterfaceText> items[] = { { ui_->MajmenEmnat1, itSave }, { ui_->PerKorvanel1, itAbout },
+        { ui_->ShkronjaRastesisht1, itRandom }, { ui_->SiEmnatShqip1, itLikeAlbanian },
+        { ui_->SiEmnatAnglisht1, itLikeEnglish }, { ui_->SiEmnatFrengjisht1, itLikeFrench },
+        { ui_->SiEmnatESkedarit1, itLikeFile }, { ui_->AsnjiEmen1, itUnique } };
+    for (const auto& [item, text] : items)
+        item->setText(Text(text));
     SetSpokenTexts();
     FitCaptions();
 }
@@ -480,26 +478,29 @@ void TForm1::SiEmnatESkedarit1Click()
     if (path.isEmpty())
         return;
     const TNameList list = ReadNameListFile(QFile::encodeName(path).toStdString());
-    const QString shown = QDir::toNativeSeparators(path);
-    switch (list.error) {
-    case TNameListError::None:
+    if (list.error == TNameListError::None) {
         ui_->SiEmnatESkedarit1->setChecked(true);
         ChooseStyle(ui_->SiEmnatESkedarit1, std::make_shared<const TNameStyle>(list.words));
         return;
-    case TNameListError::NotUtf8:
-        platform.errorMessage(QStringLiteral("Error"), Text(itNotUtf8).arg(shown).arg(list.line));
-        return;
-    case TNameListError::TooLarge:
-        platform.errorMessage(QStringLiteral("Error"), Text(itTooLarge).arg(shown));
-        return;
-    case TNameListError::NoUsableName:
-        platform.errorMessage(QStringLiteral("Error"), Text(itNoName).arg(shown));
-        return;
-    case TNameListError::CannotRead:
-        platform.errorMessage(
-            QStringLiteral("Error"), Text(itCannotRead).arg(shown, QString::fromLocal8Bit(list.reason)));
-        return;
     }
+    // Every message names the file first; some say more after it.
+    const QString shown = QDir::toNativeSeparators(path);
+    QString message;
+    switch (list.error) {
+    case TNameListError::NotUtf8:
+        message = Text(itNotUtf8).arg(shown).arg(list.line);
+        break;
+    case TNameListError::TooLarge:
+        message = Text(itTooLarge).arg(shown);
+        break;
+    case TNameListError::NoUsableName:
+        message = Text(itNoName).arg(shown);
+        break;
+    default:
+        message = Text(itCannotRead).arg(shown, QString::fromLocal8Bit(list.reason));
+        break;
+    }
+    platform.errorMessage(QStringLiteral("Error"), message);
 }
 
 void TForm1::MajmenEmnat1Click()

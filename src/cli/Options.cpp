@@ -18,6 +18,8 @@ struct OptionInfo {
     std::string_view value; // what the help calls its value; empty for options that take none
     std::string_view allowed; // what a value may be
     std::string_view help; // lines of the help, after the name
+    std::optional<std::string> Options::*text = nullptr; // where a value kept as given goes
+    bool file = false; // the value names a file, so it cannot be empty
 };
 
 constexpr std::string_view kCountAllowed = "give a whole number from 1 to 9223372036854775807";
@@ -29,10 +31,12 @@ constexpr OptionInfo kOptions[] = {
         "case: A E I O U Y and \xC3\x8B give vowels, the other letters but\n"
         "W give consonants; any other character, W included, ends\n"
         "the pattern, and only the first 13 letters count\n"
-        "(default: ADAM)" },
+        "(default: ADAM)",
+        &Options::model },
     { OptionId::Slots, "--slots", "PATTERN", "give 2 to 13 of V (vowel), C (consonant) and - (empty), such as CVCCV",
         "give the pattern as up to 13 of V (vowel), C (consonant)\n"
-        "and - (empty), in either case; it ends at the first -" },
+        "and - (empty), in either case; it ends at the first -",
+        &Options::slots },
     { OptionId::Alphabet, "--alphabet", "NAME", "use standard or illyrian",
         "standard: vowels A E I O U Y, consonants the 20 other\n"
         "letters; illyrian: vowels add \xC3\x8B, consonants add DH GJ LL\n"
@@ -42,16 +46,20 @@ constexpr OptionInfo kOptions[] = {
         "make names that sound like albanian, english or french\n"
         "names, or like the names in the file STYLE (UTF-8 text, one\n"
         "name a line); the letters still keep the pattern, and no\n"
-        "name of the examples is printed (default: letters at random)" },
+        "name of the examples is printed (default: letters at random)",
+        &Options::like, true },
     { OptionId::Begins, "--begins", "TEXT", "give letters of the alphabet that fit the first slots, such as KR",
         "begin every name with TEXT, letters of the alphabet that\n"
-        "fit the pattern's first slots" },
+        "fit the pattern's first slots",
+        &Options::begins },
     { OptionId::Ends, "--ends", "TEXT", "give letters of the alphabet that fit the last slots, such as NA",
         "end every name with TEXT, letters of the alphabet that fit\n"
-        "the pattern's last slots" },
+        "the pattern's last slots",
+        &Options::ends },
     { OptionId::Exclude, "--exclude", "FILE", "give a file of names, one a line, in UTF-8",
         "never print a name listed in FILE (UTF-8 text, one name a\n"
-        "line)" },
+        "line)",
+        &Options::exclude, true },
     { OptionId::Count, "--count", "N", kCountAllowed, "print N names, at least 1 (default: 9)" },
     { OptionId::Seed, "--seed", "S", kSeedAllowed,
         "start the draws from S, a whole number from 0 to\n"
@@ -60,7 +68,8 @@ constexpr OptionInfo kOptions[] = {
     { OptionId::Unique, "--unique", {}, {}, "print no name twice" },
     { OptionId::Output, "--output", "FILE", "give the name of a file that does not exist yet",
         "write to FILE, which must not exist yet, instead of the\n"
-        "standard output; it appears only once every name is in it" },
+        "standard output; it appears only once every name is in it",
+        &Options::output, true },
     { OptionId::Crlf, "--crlf", {}, {}, "end lines with CR LF instead of LF" },
     { OptionId::Help, "--help", {}, {}, "print this help and exit" },
     { OptionId::Version, "--version", {}, {}, "print the version and exit" },
@@ -129,29 +138,20 @@ std::optional<WholeNumber> ParseWhole(std::string_view text)
     return number;
 }
 
-std::int64_t ParseCount(const OptionInfo& option, std::string_view text)
+// A whole number from least to most; a usage Failure otherwise.
+std::uint64_t ParseNumber(const OptionInfo& option, std::string_view text, std::uint64_t least, std::uint64_t most)
 {
     const auto number = ParseWhole(text);
-    const std::string what = std::string(option.name) + " " + Quoted(text);
+    const std::string what = std::string(option.name) + " " + Quoted(text) + " ";
     if (!number)
-        UsageError(what + " is not a whole number; " + std::string(option.allowed));
-    if (number->negative || (number->value == 0 && !number->tooLarge))
-        UsageError(what + " is less than 1; " + std::string(option.allowed));
-    if (number->tooLarge || number->value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        UsageError(what + " is too large; " + std::string(option.allowed));
-    return static_cast<std::int64_t>(number->value);
-}
-
-std::uint64_t ParseSeed(const OptionInfo& option, std::string_view text)
-{
-    const auto number = ParseWhole(text);
-    const std::string what = std::string(option.name) + " " + Quoted(text);
-    if (!number)
-        UsageError(what + " is not a whole number; " + std::string(option.allowed));
+        UsageError(what + "is not a whole number; " + std::string(option.allowed));
+    const std::string less = "is less than " + std::to_string(least) + "; ";
     if (number->negative)
-        UsageError(what + " is negative; " + std::string(option.allowed));
-    if (number->tooLarge)
-        UsageError(what + " is too large; " + std::string(option.allowed));
+        UsageError(what + (least == 0 ? "is negative; " : less) + std::string(option.allowed));
+    if (!number->tooLarge && number->value < least)
+        UsageError(what + less + std::string(option.allowed));
+    if (number->tooLarge || number->value > most)
+        UsageError(what + "is too large; " + std::string(option.allowed));
     return number->value;
 }
 
@@ -214,39 +214,25 @@ Options ParseOptions(std::span<const std::string_view> args)
             UsageError(std::string(name) + " is given twice; give each option once");
         seen.push_back(option->id);
 
+        if (option->file && value.empty())
+            UsageError(std::string(name) + " needs a file name; " + std::string(option->allowed));
+        if (option->text) {
+            options.*option->text = std::string(value);
+            continue;
+        }
         switch (option->id) {
-        case OptionId::Model:
-            options.model = std::string(value);
-            break;
-        case OptionId::Slots:
-            options.slots = std::string(value);
-            break;
         case OptionId::Alphabet:
             options.alphabet = ParseAlphabet(*option, value);
             break;
-        case OptionId::Like:
-            options.like = std::string(value);
-            break;
-        case OptionId::Begins:
-            options.begins = std::string(value);
-            break;
-        case OptionId::Ends:
-            options.ends = std::string(value);
-            break;
-        case OptionId::Exclude:
-            options.exclude = std::string(value);
-            break;
         case OptionId::Count:
-            options.count = ParseCount(*option, value);
+            options.count = static_cast<std::int64_t>(
+                ParseNumber(*option, value, 1, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())));
             break;
         case OptionId::Seed:
-            options.seed = ParseSeed(*option, value);
+            options.seed = ParseNumber(*option, value, 0, std::numeric_limits<std::uint64_t>::max());
             break;
         case OptionId::Unique:
             options.unique = true;
-            break;
-        case OptionId::Output:
-            options.output = std::string(value);
             break;
         case OptionId::Crlf:
             options.crlf = true;
@@ -257,11 +243,9 @@ Options ParseOptions(std::span<const std::string_view> args)
         case OptionId::Version:
             options.version = true;
             return options;
+        default:
+            break; // kept as given, above
         }
-        const bool namesAFile
-            = option->id == OptionId::Output || option->id == OptionId::Exclude || option->id == OptionId::Like;
-        if (value.empty() && namesAFile)
-            UsageError(std::string(name) + " needs a file name; " + std::string(option->allowed));
     }
     if (options.model && options.slots)
         UsageError(OptionName(OptionId::Model) + " and " + OptionName(OptionId::Slots)

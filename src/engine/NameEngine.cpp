@@ -32,26 +32,6 @@ std::string JoinWithSpaces(const std::vector<std::string>& letters)
     return text;
 }
 
-// Second letters of the seven digraphs, keyed by the first: dh gj ll rr sh th zh.
-bool IsDigraph(unsigned char first, unsigned char second)
-{
-    switch (first) {
-    case 'd':
-    case 's':
-    case 't':
-    case 'z':
-        return second == 'h';
-    case 'g':
-        return second == 'j';
-    case 'l':
-        return second == 'l';
-    case 'r':
-        return second == 'r';
-    default:
-        return false;
-    }
-}
-
 constexpr std::array<TLetterClass, 256> MakeSingleLetterClasses()
 {
     std::array<TLetterClass, 256> classes {};
@@ -73,6 +53,26 @@ std::size_t MaxLetterBytes(TAlphabet alphabet, TLetterClass letterClass)
 }
 
 } // namespace
+
+bool IsIllyrianDigraph(char first, char second)
+{
+    // Second letters of the seven digraphs, keyed by the first: dh gj ll rr sh th zh.
+    switch (LowerCp1252(static_cast<unsigned char>(first))) {
+    case 'd':
+    case 's':
+    case 't':
+    case 'z':
+        return LowerCp1252(static_cast<unsigned char>(second)) == 'h';
+    case 'g':
+        return LowerCp1252(static_cast<unsigned char>(second)) == 'j';
+    case 'l':
+        return LowerCp1252(static_cast<unsigned char>(second)) == 'l';
+    case 'r':
+        return LowerCp1252(static_cast<unsigned char>(second)) == 'r';
+    default:
+        return false;
+    }
+}
 
 const std::vector<std::string>& LetterTable(TAlphabet alphabet, TLetterClass letterClass)
 {
@@ -102,9 +102,7 @@ TLetterClass ClassifyLetter(std::string_view text)
 {
     if (text.size() == 1)
         return kSingleLetterClasses[LowerCp1252(static_cast<unsigned char>(text[0]))];
-    if (text.size() == 2
-        && IsDigraph(
-            LowerCp1252(static_cast<unsigned char>(text[0])), LowerCp1252(static_cast<unsigned char>(text[1]))))
+    if (text.size() == 2 && IsIllyrianDigraph(text[0], text[1]))
         return lcConsonant;
     return lcNone;
 }
@@ -118,9 +116,7 @@ TArrangeResult ArrangeFromModel(std::string_view model, TAlphabet alphabet)
     int slot = 0;
     while (p < kLastStart) {
         std::string_view unit = p < model.size() ? model.substr(p, 1) : std::string_view {};
-        if (alphabet == abIllyrian && p + 1 < model.size()
-            && IsDigraph(LowerCp1252(static_cast<unsigned char>(model[p])),
-                LowerCp1252(static_cast<unsigned char>(model[p + 1]))))
+        if (alphabet == abIllyrian && p + 1 < model.size() && IsIllyrianDigraph(model[p], model[p + 1]))
             unit = model.substr(p, 2);
         if (slot < kSlotCount) {
             result.classes[slot] = ClassifyLetter(unit);

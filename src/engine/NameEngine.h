@@ -65,6 +65,9 @@ const std::vector<std::string>& LetterTable(TAlphabet alphabet, TLetterClass let
 // The texts of slot-list entries 1 (vowels) and 2 (consonants); entry 0 is always empty.
 const std::string& SlotListText(TAlphabet alphabet, TLetterClass letterClass);
 
+// Whether the two characters, in either case, are one of the Illyrian letters DH GJ LL RR SH TH ZH.
+bool IsIllyrianDigraph(char first, char second);
+
 // Class of one letter or one Illyrian digraph, whatever the alphabet; anything else is lcNone.
 TLetterClass ClassifyLetter(std::string_view text);
 

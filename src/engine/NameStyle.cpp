@@ -75,25 +75,6 @@ bool IsTextControl(char32_t c)
     return c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r' && c != U'\f';
 }
 
-bool IsIllyrianDigraph(char first, char second)
-{
-    switch (first) {
-    case 'D':
-    case 'S':
-    case 'T':
-    case 'Z':
-        return second == 'H';
-    case 'G':
-        return second == 'J';
-    case 'L':
-        return second == 'L';
-    case 'R':
-        return second == 'R';
-    default:
-        return false;
-    }
-}
-
 // The index in AlphabetLetters of every one- or two-byte letter, keyed by its bytes.
 struct LetterIndex {
     std::array<std::array<std::int16_t, 256>, 256> pairs {}; // [first][second], -1 for none

@@ -2,6 +2,7 @@
 // korvanel-names ended by signals while it writes a large --output file: the file is never seen
 // half written.
 #include "NameEngine.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -94,18 +95,6 @@ void WaitUntilWritten(pid_t pid, const fs::path& folder, double bytes)
     }
 }
 
-// Whether the folder's file system makes unnamed files that can be linked; where it does not, the
-// writer uses a hidden temporary file, which only a kill can leave behind.
-bool UnnamedPossible(const fs::path& folder)
-{
-    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool linkable = fs::exists("/proc/self/fd/" + std::to_string(fd));
-    close(fd);
-    return linkable;
-}
-
 // Empty when the file holds exactly the names asked for, each a consonant, a vowel, a consonant
 // and a vowel of the Standard alphabet ended by CR LF; else what is wrong.
 std::string Incomplete(const fs::path& file)
@@ -128,14 +117,7 @@ std::string Incomplete(const fs::path& file)
 
 class KilledRuns : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "korvanel-killed-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        unnamed_ = UnnamedPossible(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { unnamed_ = korvanel::test::UnnamedFilesWork(folder_); }
 
     // Files other than the target: none, or hidden temporary files where a kill could leave them.
     std::vector<std::string> Strays(const fs::path& target, bool killed) const
@@ -151,7 +133,8 @@ protected:
         return strays;
     }
 
-    fs::path folder_;
+    korvanel::test::TempFolder temp_;
+    const fs::path& folder_ = temp_.path();
     bool unnamed_ = true;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NameEngine.h"
+#include "Names.h"
 #include "NamesCommand.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@
 #include <vector>
 
 using namespace korvanel;
+using korvanel::test::JobOf;
+using korvanel::test::Spells;
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,24 +97,6 @@ std::string ToOutputBytes(std::string_view engineText, bool crlf)
     return text;
 }
 
-// Whether some choice of the alphabet's letters, one per V or C of the pattern, spells the name.
-// Backtracks, as Illyrian letters overlap (L and LL).
-bool Spells(std::string_view name, TAlphabet alphabet, std::string_view pattern)
-{
-    if (pattern.empty())
-        return name.empty();
-    const TLetterClass c = pattern.front() == 'V' ? lcVowel : lcConsonant;
-    for (const std::string& letter : LetterTable(alphabet, c))
-        if (name.starts_with(letter) && Spells(name.substr(letter.size()), alphabet, pattern.substr(1)))
-            return true;
-    return false;
-}
-
-TGenerationJob Job(TAlphabet alphabet, std::string_view pattern, std::int64_t count)
-{
-    return JobFor(alphabet, NormalizeSlots(SlotsFromText(pattern).value()), count);
-}
-
 std::string Quote(std::string_view arg)
 {
     std::string quoted = "'";
@@ -121,15 +107,8 @@ std::string Quote(std::string_view arg)
 
 class TempFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "korvanel-names-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
+    korvanel::test::TempFolder temp_;
+    const fs::path& folder_ = temp_.path();
 };
 
 } // namespace
@@ -296,7 +275,7 @@ TEST(Seed, MatchesTheEngineForTheSameJob)
         const RunResult result = RunCommand(args);
         ASSERT_EQ(result.status, 0);
         SeedRandom(42);
-        EXPECT_EQ(result.out, ToOutputBytes(GenerateNames(Job(c.alphabet, c.pattern, 5000)), c.crlf));
+        EXPECT_EQ(result.out, ToOutputBytes(GenerateNames(JobOf(c.alphabet, c.pattern, 5000)), c.crlf));
         EXPECT_EQ(RunCommand(args).out, result.out);
         args[1] = "43";
         EXPECT_NE(RunCommand(args).out, result.out);
@@ -316,7 +295,7 @@ TEST(Seed, RepeatsOverManyEngineCalls)
     auto lines = SplitLines(first.out, false, fault);
     ASSERT_EQ(static_cast<std::int64_t>(lines.size()), kCount);
     SeedRandom(7);
-    EXPECT_EQ(first.out.substr(0, 8000), ToOutputBytes(GenerateNames(Job(abStandard, "CVCVCVC", 1000)), false));
+    EXPECT_EQ(first.out.substr(0, 8000), ToOutputBytes(GenerateNames(JobOf(abStandard, "CVCVCVC", 1000)), false));
     // 34,560,000 letter rows: fresh draws give about 2.41 million different names; draws that started
     // over with each call would give far fewer.
     std::sort(lines.begin(), lines.end());

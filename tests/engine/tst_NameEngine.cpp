@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NameEngine.h"
+#include "Names.h"
 #include "NamesText.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 using namespace korvanel;
+using korvanel::test::NameLines;
 
 namespace {
 
@@ -22,22 +24,6 @@ constexpr int V = lcVowel;
 constexpr int C = lcConsonant;
 constexpr int E = lcNone;
 constexpr int U = -1; // a slot list with nothing selected
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start) + "<no CR LF>");
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 std::string ClassesAsText(const TArrangeResult& result)
 {
@@ -244,7 +230,7 @@ protected:
 TEST_F(GenerateNamesTest, IllyrianConsonantVowelConsonant)
 {
     const std::string text = GenerateNames(Job(abIllyrian, { lcConsonant, lcVowel, lcConsonant }, 9));
-    const auto lines = SplitLines(text);
+    const auto lines = NameLines(text);
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 9);
@@ -275,7 +261,7 @@ TEST_F(GenerateNamesTest, LineFormatAndLengths)
     for (const auto& c : cases) {
         const auto job = Job(c.alphabet, c.classes, 500);
         const std::string text = GenerateNames(job);
-        const auto lines = SplitLines(text);
+        const auto lines = NameLines(text);
         ASSERT_EQ(lines.size(), 500u);
         EXPECT_LE(text.size(), MaxTextBytes(job));
         const std::size_t l = c.classes.size();
@@ -306,7 +292,7 @@ TEST_F(GenerateNamesTest, PositionWithoutAClassAddsNoLetter)
     job.classes = pattern.classes;
     job.length = pattern.length;
     job.count = 200;
-    for (const auto& line : SplitLines(GenerateNames(job))) {
+    for (const auto& line : NameLines(GenerateNames(job))) {
         ASSERT_EQ(line.size(), 2u) << line;
         EXPECT_EQ(ClassifyLetter(line.substr(0, 1)), lcVowel) << line;
         EXPECT_NE(ClassifyLetter(line.substr(1, 1)), lcVowel) << line; // a consonant (W is one too)
@@ -333,13 +319,13 @@ TEST_F(GenerateNamesTest, ProgressReportsEveryIndexAndCanStop)
         inOrder = inOrder && n == expected++;
         return true;
     };
-    EXPECT_EQ(SplitLines(GenerateNames(job, everyIndex)).size(), 1000u);
+    EXPECT_EQ(NameLines(GenerateNames(job, everyIndex)).size(), 1000u);
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(expected, 1000);
 
     auto stopAt = [](std::int64_t n) { return n < 300; };
     const std::string partial = GenerateNames(job, stopAt);
-    EXPECT_EQ(SplitLines(partial).size(), 300u);
+    EXPECT_EQ(NameLines(partial).size(), 300u);
     EXPECT_EQ(partial.size(), 300u * 4);
 }
 
@@ -347,7 +333,7 @@ TEST_F(GenerateNamesTest, EmptyJobsAndAbsurdCounts)
 {
     EXPECT_EQ(GenerateNames(Job(abStandard, { lcVowel, lcConsonant }, 0)), "");
     EXPECT_EQ(GenerateNames(Job(abStandard, { lcVowel, lcConsonant }, -5)), "");
-    EXPECT_EQ(SplitLines(GenerateNames(Job(abStandard, {}, 3))), (std::vector<std::string> { "", "", "" }));
+    EXPECT_EQ(NameLines(GenerateNames(Job(abStandard, {}, 3))), (std::vector<std::string> { "", "", "" }));
     EXPECT_EQ(MaxTextBytes(Job(abStandard, std::vector<TLetterClass>(13, lcVowel), 2147483647)), 2147483647ull * 15);
     EXPECT_EQ(
         MaxTextBytes(Job(abIllyrian, std::vector<TLetterClass>(13, lcConsonant), 2147483647)), 2147483647ull * 28);
@@ -364,7 +350,7 @@ TEST_F(GenerateNamesTest, EveryLetterIsDrawnUniformly)
         for (TLetterClass c : { lcVowel, lcConsonant }) {
             const auto& table = LetterTable(alphabet, c);
             std::map<std::string, std::int64_t> seen;
-            for (const auto& line : SplitLines(GenerateNames(Job(alphabet, { c }, kDraws))))
+            for (const auto& line : NameLines(GenerateNames(Job(alphabet, { c }, kDraws))))
                 ++seen[line];
             ASSERT_EQ(seen.size(), table.size()) << "alphabet " << alphabet << " class " << c;
             const double expected = static_cast<double>(kDraws) / static_cast<double>(table.size());

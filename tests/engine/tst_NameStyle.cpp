@@ -4,6 +4,8 @@
 #include "NameGenerator.h"
 #include "NameSet.h"
 #include "NameStyle.h"
+#include "Names.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,56 +18,18 @@
 #include <vector>
 
 using namespace korvanel;
+using korvanel::test::JobOf;
+using korvanel::test::NameLines;
+using korvanel::test::Spells;
 
 namespace {
-
-TGenerationJob Job(TAlphabet alphabet, std::string_view slots, std::int64_t count)
-{
-    return JobFor(alphabet, NormalizeSlots(SlotsFromText(slots).value()), count);
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 std::shared_ptr<const TNameStyle> StyleOf(std::string_view utf8)
 {
     return std::make_shared<const TNameStyle>(ReadNameList(utf8).words);
 }
 
-// Whether the name can be cut into letters of the pattern's classes, in order.
-bool FitsClasses(std::string_view name, TAlphabet alphabet, std::string_view slots)
-{
-    if (slots.empty())
-        return name.empty();
-    const TLetterClass c = slots.front() == 'V' ? lcVowel : lcConsonant;
-    for (const std::string& letter : LetterTable(alphabet, c))
-        if (name.starts_with(letter) && FitsClasses(name.substr(letter.size()), alphabet, slots.substr(1)))
-            return true;
-    return false;
-}
-
 const char kExamples[] = "Ana\nAnna\nAnita\nMarta\nMaria\nBesa\nBeni\nDrita\nArta\nArben\nTeuta\nAgron\n";
-
-class TempFile {
-public:
-    explicit TempFile(const std::string& bytes)
-        : path_(std::filesystem::temp_directory_path() / ("korvanel-names-" + std::to_string(++counter_) + ".txt"))
-    {
-        std::ofstream(path_, std::ios::binary) << bytes;
-    }
-    ~TempFile() { std::filesystem::remove(path_); }
-    std::string path() const { return path_.string(); }
-
-private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
-};
 
 } // namespace
 
@@ -122,8 +86,10 @@ TEST(ReadNameList, BadLists)
 
 TEST(ReadNameList, Files)
 {
-    const TempFile good("Teuta\nAgron\n");
-    EXPECT_EQ(ReadNameListFile(good.path()).words, (std::vector<std::string> { "TEUTA", "AGRON" }));
+    const korvanel::test::TempFolder folder;
+    const auto good = folder / "good.txt";
+    std::ofstream(good) << "Teuta\nAgron\n";
+    EXPECT_EQ(ReadNameListFile(good.string()).words, (std::vector<std::string> { "TEUTA", "AGRON" }));
 
     const TNameList missing = ReadNameListFile("/nonexistent/names.txt");
     EXPECT_EQ(missing.error, TNameListError::CannotRead);
@@ -131,9 +97,10 @@ TEST(ReadNameList, Files)
     EXPECT_EQ(ReadNameListFile(std::filesystem::temp_directory_path().string()).error, TNameListError::CannotRead);
 
     // One byte over the limit; sparse, so it costs no disk.
-    const TempFile large("");
-    std::filesystem::resize_file(large.path(), kMaxNameListBytes + 1);
-    EXPECT_EQ(ReadNameListFile(large.path()).error, TNameListError::TooLarge);
+    const auto large = folder / "large.txt";
+    std::ofstream(large).close();
+    std::filesystem::resize_file(large, kMaxNameListBytes + 1);
+    EXPECT_EQ(ReadNameListFile(large.string()).error, TNameListError::TooLarge);
 }
 
 TEST(CutIntoLetters, DigraphsAreOneLetterUnderIllyrianOnly)
@@ -189,11 +156,11 @@ TEST(LearnedStyle, DrawsEachNameAsOftenAsTheModelConditionedOnThePatternSays)
                 }
 
         constexpr std::int64_t kDraws = 400'000;
-        TGenerationJob job = Job(alphabet, "VCV", kDraws);
+        TGenerationJob job = JobOf(alphabet, "VCV", kDraws);
         job.style = style;
         SeedRandom(17);
         std::map<std::string, std::int64_t> seen;
-        for (const std::string& name : Lines(GenerateNames(job)))
+        for (const std::string& name : NameLines(GenerateNames(job)))
             ++seen[name];
 
         // Chi-square over the names expected at least 20 times, the rest pooled.
@@ -227,10 +194,10 @@ TEST(LearnedStyle, KeepsTheClassOfEveryPosition)
     const auto style = BuiltInStyle(bsEnglish);
     for (const TAlphabet alphabet : { abStandard, abIllyrian })
         for (const char* slots : { "CCCCCCCCCCCCC", "VVVVV", "CV", "VCCVCCVVCVC", "CCVCCVCV" }) {
-            TGenerationJob job = Job(alphabet, slots, 2000);
+            TGenerationJob job = JobOf(alphabet, slots, 2000);
             job.style = style;
-            for (const std::string& name : Lines(GenerateNames(job)))
-                ASSERT_TRUE(FitsClasses(name, alphabet, slots)) << name << " for " << slots;
+            for (const std::string& name : NameLines(GenerateNames(job)))
+                ASSERT_TRUE(Spells(name, alphabet, slots)) << name << " for " << slots;
         }
 }
 
@@ -238,12 +205,12 @@ TEST(LearnedStyle, NeverGivesAnExample)
 {
     // Short examples of one shape, so that a good share of what the model favours is an example.
     const auto style = StyleOf("Ana\nAni\nEna\nEni\nIna\nOna\nUna\nAna\nEla\nAla\nIla\n");
-    TGenerationJob job = Job(abStandard, "VCV", 50'000);
+    TGenerationJob job = JobOf(abStandard, "VCV", 50'000);
     job.style = style;
     const std::set<std::string> examples(
         style->Model(abStandard).examples().begin(), style->Model(abStandard).examples().end());
     std::int64_t names = 0;
-    for (const std::string& name : Lines(GenerateNames(job))) {
+    for (const std::string& name : NameLines(GenerateNames(job))) {
         ASSERT_FALSE(examples.count(name)) << name;
         ++names;
     }
@@ -252,7 +219,7 @@ TEST(LearnedStyle, NeverGivesAnExample)
 
 TEST(LearnedStyle, SameSeedSameNames)
 {
-    TGenerationJob job = Job(abIllyrian, "CVCCVC", 5000);
+    TGenerationJob job = JobOf(abIllyrian, "CVCCVC", 5000);
     job.style = BuiltInStyle(bsAlbanian);
     SeedRandom(99);
     const std::string first = GenerateNames(job);
@@ -264,7 +231,7 @@ TEST(LearnedStyle, SameSeedSameNames)
 
 TEST(LearnedStyle, RunsSplitAnyWayGiveTheSameNames)
 {
-    TGenerationJob job = Job(abStandard, "CVCCV", 1000);
+    TGenerationJob job = JobOf(abStandard, "CVCCV", 1000);
     job.style = BuiltInStyle(bsFrench);
     job.rules.unique = true;
     SeedRandom(9);
@@ -281,7 +248,7 @@ TEST(LearnedStyle, RunsSplitAnyWayGiveTheSameNames)
 TEST(LearnedStyle, TooFewNewNamesEndsTheRun)
 {
     // The rules leave one name, AB, and it is an example.
-    TGenerationJob job = Job(abStandard, "VC", 5);
+    TGenerationJob job = JobOf(abStandard, "VC", 5);
     job.style = StyleOf("Ab\nEd\n");
     job.rules.begins = "a";
     job.rules.ends = "b";
@@ -298,14 +265,14 @@ TEST(LearnedStyle, TooFewNewNamesEndsTheRun)
 TEST(Rules, BeginsAndEndsFixTheirSlots)
 {
     for (const bool learned : { false, true }) {
-        TGenerationJob job = Job(abIllyrian, "CVCVC", 3000);
+        TGenerationJob job = JobOf(abIllyrian, "CVCVC", 3000);
         if (learned)
             job.style = BuiltInStyle(bsAlbanian);
         job.rules.begins = "sha";
         job.rules.ends = "rr";
-        for (const std::string& name : Lines(GenerateNames(job))) {
+        for (const std::string& name : NameLines(GenerateNames(job))) {
             ASSERT_TRUE(name.starts_with("SHA") && name.ends_with("RR")) << name;
-            ASSERT_TRUE(FitsClasses(name, abIllyrian, "CVCVC")) << name;
+            ASSERT_TRUE(Spells(name, abIllyrian, "CVCVC")) << name;
         }
     }
 }
@@ -335,7 +302,7 @@ TEST(Rules, TextsThatCannotFitAreRefusedNamingTheSlot)
         { abStandard, "VCC", "", "c", TRuleProblem::rpNone, false, 0, "" },
     };
     for (const auto& c : cases) {
-        TGenerationJob job = Job(c.alphabet, c.slots, 9);
+        TGenerationJob job = JobOf(c.alphabet, c.slots, 9);
         job.rules.begins = c.begins;
         job.rules.ends = c.ends;
         const TRuleProblem problem = CheckRules(job);
@@ -362,7 +329,7 @@ TEST(Rules, ExcludedAndUniqueNames)
     excluded->Insert("ABA");
     excluded->Insert("EBE");
     for (const bool learned : { false, true }) {
-        TGenerationJob job = Job(abStandard, "VCV", 6 * 20 * 6 - 2); // every VCV name but the two
+        TGenerationJob job = JobOf(abStandard, "VCV", 6 * 20 * 6 - 2); // every VCV name but the two
         if (learned)
             job.style = StyleOf("Xyz\n"); // its example cannot be a VCV name
         job.rules.excluded = excluded;
@@ -371,7 +338,7 @@ TEST(Rules, ExcludedAndUniqueNames)
         ASSERT_EQ(generator.maxDistinct(), 720u);
         std::string text;
         ASSERT_EQ(generator.Generate(job.count, text), TRunEnd::Finished);
-        const std::vector<std::string> names = Lines(text);
+        const std::vector<std::string> names = NameLines(text);
         const std::set<std::string> distinct(names.begin(), names.end());
         EXPECT_EQ(distinct.size(), names.size());
         EXPECT_FALSE(distinct.count("ABA") || distinct.count("EBE"));
@@ -384,13 +351,13 @@ TEST(Rules, ExcludedAndUniqueNames)
 
 TEST(Rules, UniqueHoldsAcrossCalls)
 {
-    TGenerationJob job = Job(abStandard, "CV", 0);
+    TGenerationJob job = JobOf(abStandard, "CV", 0);
     job.rules.unique = true;
     NameGenerator generator(job);
     std::string text;
     for (int call = 0; call < 12; ++call)
         ASSERT_EQ(generator.Generate(10, text), TRunEnd::Finished);
-    const std::vector<std::string> names = Lines(text);
+    const std::vector<std::string> names = NameLines(text);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 120u);
     EXPECT_EQ(generator.made(), 120);
 }
@@ -398,9 +365,9 @@ TEST(Rules, UniqueHoldsAcrossCalls)
 TEST(Rules, UniqueWithEvenDrawsKeepsTheDrawsOrder)
 {
     // Leaving repeats out changes nothing else: the names are those of a plain run, repeats dropped.
-    TGenerationJob job = Job(abStandard, "VCVC", 3000);
+    TGenerationJob job = JobOf(abStandard, "VCVC", 3000);
     SeedRandom(3);
-    const std::vector<std::string> plain = Lines(GenerateNames(job));
+    const std::vector<std::string> plain = NameLines(GenerateNames(job));
     std::vector<std::string> expected;
     std::set<std::string> seen;
     for (const std::string& name : plain)
@@ -409,5 +376,5 @@ TEST(Rules, UniqueWithEvenDrawsKeepsTheDrawsOrder)
     job.rules.unique = true;
     job.count = static_cast<std::int64_t>(expected.size());
     SeedRandom(3);
-    EXPECT_EQ(Lines(GenerateNames(job)), expected);
+    EXPECT_EQ(NameLines(GenerateNames(job)), expected);
 }

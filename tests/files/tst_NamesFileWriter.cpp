@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NamesFileWriter.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -65,17 +66,6 @@ std::string Utf8Lines(int lines, const std::string& name, const char* end)
     return text;
 }
 
-// Whether the folder's file system makes unnamed files that can be linked.
-bool UnnamedPossible(const fs::path& folder)
-{
-    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool linkable = fs::exists("/proc/self/fd/" + std::to_string(fd));
-    close(fd);
-    return linkable;
-}
-
 std::string TemporaryName(const ::testing::TestParamInfo<Temporary>& info)
 {
     return ::testing::PrintToString(info.param);
@@ -84,14 +74,6 @@ std::string TemporaryName(const ::testing::TestParamInfo<Temporary>& info)
 // A fresh folder per test; every case runs with both kinds of temporary file.
 class Writer : public ::testing::TestWithParam<Temporary> {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "korvanel-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
     NamesFileWriter Make(const std::string& name, NamesFileFormat format = {}) const
     {
@@ -108,7 +90,8 @@ protected:
         return std::nullopt;
     }
 
-    fs::path folder_;
+    korvanel::test::TempFolder temp_;
+    const fs::path& folder_ = temp_.path();
 };
 
 } // namespace
@@ -150,7 +133,8 @@ TEST_P(Writer, WritesTheNamesInTheChosenFormat)
             for (const std::string& piece : c.pieces)
                 writer.Append(piece);
             writer.Commit();
-            EXPECT_EQ(writer.hiddenTemporary(), GetParam() == Temporary::Hidden || !UnnamedPossible(folder_));
+            EXPECT_EQ(writer.hiddenTemporary(),
+                GetParam() == Temporary::Hidden || !korvanel::test::UnnamedFilesWork(folder_));
         }
         EXPECT_EQ(ReadFile(Path(name)), c.expected);
     }
