@@ -38,6 +38,13 @@ language() {
     sleep 0.5
 }
 
+# Names in the list: like English names, from the Style menu (the third title), then Create.
+click 184 8
+for _ in 1 2 3; do xdotool key Down; done
+xdotool key Return
+sleep 0.3
+click 190 500
+sleep 1
 shoot english
 language 1
 shoot albanian
