@@ -3,7 +3,8 @@
 // checks 20,000 names against the other half, which the model never saw. A name passes when every
 // run of three letters in it, the start and the end of the name counting as letters, occurs in
 // some name of that half. Prints the share of passing names, letters at random beside learned,
-// and how many learned names are real names of the unseen half.
+// and how many learned names are real names of the unseen half. For scale, the real names of the
+// pattern in the learned half are checked against the unseen half the same way.
 //
 //   style_quality [LIST...]   lists of names, UTF-8, one a line (default: the built-in lists)
 #include "NameGenerator.h"
@@ -32,6 +33,28 @@ struct Pattern {
 constexpr Pattern kPatterns[] = { { "MARIA", "CVCVV" }, { "KRISTINA", "CCVCCVCV" } };
 
 using Triple = std::array<int, 3>;
+
+// The word as the alphabet spells it (Ë is E under Standard); empty when it cannot.
+std::string Spelled(const std::string& word, TAlphabet alphabet)
+{
+    const auto letters = CutIntoLetters(word, alphabet);
+    std::string spelled;
+    for (const std::uint8_t letter : letters.value_or(std::vector<std::uint8_t> {}))
+        spelled += AlphabetLetters(alphabet)[letter];
+    return spelled;
+}
+
+bool FitsPattern(const std::string& word, TAlphabet alphabet, std::string_view slots)
+{
+    const auto letters = CutIntoLetters(word, alphabet);
+    if (!letters || letters->size() != slots.size())
+        return false;
+    const std::size_t vowels = LetterTable(alphabet, lcVowel).size();
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (((*letters)[i] < vowels) != (slots[i] == 'V'))
+            return false;
+    return true;
+}
 
 std::vector<Triple> Triples(const std::string& word, TAlphabet alphabet)
 {
@@ -66,8 +89,12 @@ void Measure(const char* title, const std::vector<std::string>& words)
         for (const std::string& word : unseen) {
             for (const Triple& t : Triples(word, alphabet))
                 known.insert(t);
-            real.insert(CutIntoLetters(word, alphabet) ? word : std::string());
+            real.insert(Spelled(word, alphabet));
         }
+        auto passes = [&known, alphabet](const std::string& name) {
+            const auto triples = Triples(name, alphabet);
+            return std::all_of(triples.begin(), triples.end(), [&](const Triple& t) { return known.count(t); });
+        };
         for (const Pattern& pattern : kPatterns) {
             std::printf(
                 "  %-8s %-8s %-9s", alphabet == abIllyrian ? "illyrian" : "standard", pattern.model, pattern.slots);
@@ -83,16 +110,22 @@ void Measure(const char* title, const std::vector<std::string>& words)
                 int realNames = 0;
                 for (std::int64_t i = 0; i < names.lineCount(); ++i) {
                     const std::string name(names.line(i));
-                    const auto triples = Triples(name, alphabet);
-                    passing
-                        += std::all_of(triples.begin(), triples.end(), [&](const Triple& t) { return known.count(t); });
+                    passing += passes(name) ? 1 : 0;
                     realNames += real.count(name) ? 1 : 0;
                 }
                 std::printf("  %s %5.1f%%", useStyle ? "learned" : "random", 100.0 * passing / kNames);
                 if (useStyle)
                     std::printf("  real names %4.1f%%", 100.0 * realNames / kNames);
             }
-            std::printf("\n");
+            // For scale: the learned half's own names of the pattern, checked the same way.
+            int fitting = 0;
+            int fittingPass = 0;
+            for (const std::string& word : learned)
+                if (FitsPattern(word, alphabet, pattern.slots)) {
+                    ++fitting;
+                    fittingPass += passes(Spelled(word, alphabet)) ? 1 : 0;
+                }
+            std::printf("  real %5.1f%% of %d\n", fitting ? 100.0 * fittingPass / fitting : 0.0, fitting);
         }
     }
 }
