@@ -30,14 +30,9 @@ struct List {
 
     List()
     {
-        TGenerationJob job;
-        job.alphabet = abIllyrian;
-        job.length = kSlotCount;
-        for (int k = 0; k < kSlotCount; ++k)
-            job.classes[k] = k % 2 == 0 ? lcConsonant : lcVowel;
-        job.count = kNames;
         SeedRandom(1);
-        view.setNames(std::make_shared<const NamesText>(GenerateNames(job)));
+        view.setNames(std::make_shared<const NamesText>(
+            GenerateNames(JobFor(abIllyrian, NormalizeSlots(*SlotsFromText("CVCVCVCVCVCVC")), kNames))));
         QFont font;
         font.setFamilies({ QStringLiteral("Courier New"), QStringLiteral("Liberation Mono") });
         font.setPixelSize(16);
