@@ -47,10 +47,15 @@ struct List {
     }
 };
 
+// Made by the first benchmark that asks for it; a widget, so let go while the application still
+// exists rather than among the statics at exit.
+std::unique_ptr<List> theList;
+
 List& TheList()
 {
-    static List list;
-    return list;
+    if (!theList)
+        theList = std::make_unique<List>();
+    return *theList;
 }
 
 void BM_CharacterCount(benchmark::State& state)
@@ -140,6 +145,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    theList.reset();
     benchmark::Shutdown();
     return 0;
 }
