@@ -18,10 +18,10 @@
 #include "harness/Options.h"
 #include "harness/Runs.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <atomic>
 #include <csignal>

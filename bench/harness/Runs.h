@@ -47,7 +47,7 @@ void PrintWorstBlock(const Samples& samples);
 // What the figures were meant to reach, printed with the verdicts at the end.
 class Targets {
 public:
-    // metWithoutStalls: missed only because the machine held the CPU up.
+    // metWithoutStalls: met once the machine's stalls are taken out, so that a miss is the machine's.
     void add(std::string what, bool met, bool metWithoutStalls = false);
     void print() const;
 
