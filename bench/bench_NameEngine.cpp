@@ -18,13 +18,7 @@ constexpr std::int64_t kNames = 99999;
 
 TGenerationJob AlternatingJob(TAlphabet alphabet)
 {
-    TGenerationJob job;
-    job.alphabet = alphabet;
-    job.length = kSlotCount;
-    for (int k = 0; k < kSlotCount; ++k)
-        job.classes[k] = k % 2 == 0 ? lcConsonant : lcVowel;
-    job.count = kNames;
-    return job;
+    return JobFor(alphabet, NormalizeSlots(*SlotsFromText("CVCVCVCVCVCVC")), kNames);
 }
 
 void Report(benchmark::State& state, std::size_t bytesPerRun)

@@ -30,14 +30,9 @@ struct List {
 
     List()
     {
-        TGenerationJob job;
-        job.alphabet = abIllyrian;
-        job.length = kSlotCount;
-        for (int k = 0; k < kSlotCount; ++k)
-            job.classes[k] = k % 2 == 0 ? lcConsonant : lcVowel;
-        job.count = kNames;
         SeedRandom(1);
-        view.setNames(std::make_shared<const NamesText>(GenerateNames(job)));
+        view.setNames(std::make_shared<const NamesText>(
+            GenerateNames(JobFor(abIllyrian, NormalizeSlots(*SlotsFromText("CVCVCVCVCVCVC")), kNames))));
         QFont font;
         font.setFamilies({ QStringLiteral("Courier New"), QStringLiteral("Liberation Mono") });
         font.setPixelSize(16);
@@ -52,10 +47,15 @@ struct List {
     }
 };
 
+// Made by the first benchmark that asks for it; a widget, so let go while the application still
+// exists rather than among the statics at exit.
+std::unique_ptr<List> theList;
+
 List& TheList()
 {
-    static List list;
-    return list;
+    if (!theList)
+        theList = std::make_unique<List>();
+    return *theList;
 }
 
 void BM_CharacterCount(benchmark::State& state)
@@ -145,6 +145,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    theList.reset();
     benchmark::Shutdown();
     return 0;
 }
