@@ -141,6 +141,12 @@ void NameListView::copy() const
         QGuiApplication::clipboard()->setText(selectedText());
 }
 
+void NameListView::setMenuTexts(const QString& copy, const QString& selectAll)
+{
+    copyText_ = copy;
+    selectAllText_ = selectAll;
+}
+
 int NameListView::visualRows(std::int64_t line) const
 {
     return rows().rowsOf(line);
@@ -536,12 +542,12 @@ void NameListView::mouseDoubleClickEvent(QMouseEvent* event)
 void NameListView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    QAction* copyAction = menu.addAction(tr("&Copy"));
+    QAction* copyAction = menu.addAction(copyText_);
     copyAction->setShortcut(QKeySequence::Copy);
     copyAction->setEnabled(hasSelection());
     connect(copyAction, &QAction::triggered, this, &NameListView::copy);
     menu.addSeparator();
-    QAction* selectAllAction = menu.addAction(tr("Select &All"));
+    QAction* selectAllAction = menu.addAction(selectAllText_);
     selectAllAction->setShortcut(QKeySequence::SelectAll);
     selectAllAction->setEnabled(!isEmpty());
     connect(selectAllAction, &QAction::triggered, this, &NameListView::selectAll);

@@ -38,6 +38,8 @@ public:
     QString selectedText() const;
     void selectAll();
     void copy() const;
+    // The context menu's texts, with their "&" marks: English until the owner gives its language's.
+    void setMenuTexts(const QString& copy, const QString& selectAll);
 
     // How many rows of the view the line takes once wrapped at the view's width.
     int visualRows(std::int64_t line) const;
@@ -118,6 +120,8 @@ private:
     QPoint lastMousePos_;
     QBasicTimer blinkTimer_;
     QBasicTimer autoScrollTimer_;
+    QString copyText_ = QStringLiteral("&Copy");
+    QString selectAllText_ = QStringLiteral("Select &All");
 };
 
 } // namespace korvanel
