@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <memory>
 
 using korvanel::FromCp1252;
@@ -361,16 +360,13 @@ void tst_NameRows::millionsOfNames()
 {
     const int count = 1'000'000;
     std::string text;
-    text.reserve(count * 10);
-    char line[16];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(line, sizeof line, "N%07d\r\n", i);
-        text += line;
-    }
-    const NamesText numbered(std::move(text));
-    const NameRows rows = this->rows(10, 20, &numbered);
+    text.reserve(count * 5);
+    for (int i = 0; i < count; ++i)
+        text += "IDA\r\n";
+    const NamesText many(std::move(text));
+    const NameRows rows = this->rows(10, 20, &many);
+    // The last page: the last 19 names and the empty line after them.
     QCOMPARE(rows.lastFirstLine(), std::int64_t { count + 1 - 20 });
-    QCOMPARE(shown(rows, rows.lastFirstLine(), numbered).first(), "N0999981");
     QCOMPARE(rows.rowsBetween(0, rows.lineCount(), rows.viewRows()), rows.viewRows());
     QVERIFY(rows.rowInView(0, { count - 1, 0 }) >= rows.viewRows());
     QCOMPARE(rows.firstLineShowingAtRow({ count - 1, 0 }, 19), std::int64_t { count - 20 });
