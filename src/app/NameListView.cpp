@@ -129,7 +129,7 @@ void NameListView::selectAll()
     if (isEmpty())
         return;
     const Position oldAnchor = std::exchange(anchor_, Position {});
-    const Position oldCaret = std::exchange(caret_, endPosition());
+    const Position oldCaret = std::exchange(caret_, rows().end());
     wantedX_ = -1;
     restartBlinking();
     announceCaret(oldAnchor, oldCaret);
@@ -141,28 +141,21 @@ void NameListView::copy() const
         QGuiApplication::clipboard()->setText(selectedText());
 }
 
+void NameListView::setMenuTexts(const QString& copy, const QString& selectAll)
+{
+    copyText_ = copy;
+    selectAllText_ = selectAll;
+}
+
 int NameListView::visualRows(std::int64_t line) const
 {
-    if (line < 0 || line >= lineTotal())
-        return 0;
-    QTextLayout layout;
-    layOut(layout, line);
-    return std::max(1, layout.lineCount());
+    return rows().rowsOf(line);
 }
 
-// The text ends with a line break, so like any text editor the view has an empty last line
-// after it: that is where the caret goes at the end, and a selection of every name copies
-// the final break too.
-std::int64_t NameListView::lineTotal() const
+NameRows NameListView::rows() const
 {
-    if (isEmpty())
-        return 0;
-    return names_->lineCount() + (names_->bytes().ends_with('\n') ? 1 : 0);
-}
-
-std::int64_t NameListView::lineLength(std::int64_t line) const
-{
-    return names_ ? static_cast<std::int64_t>(names_->line(line).size()) : 0;
+    const QSize margins(2 * kMargin, 2 * kMargin);
+    return NameRows(names_.get(), font(), viewport()->size() - margins);
 }
 
 std::int64_t NameListView::characterOffset(Position position) const
@@ -212,15 +205,11 @@ std::pair<std::int64_t, std::int64_t> NameListView::rowAt(std::int64_t offset) c
     if (isEmpty())
         return { 0, 0 };
     const NamesText::LineSpan span = names_->lineSpanAt(offset);
-    QTextLayout layout;
-    layOut(layout, span.index);
-    const QTextLine row = layout.lineForTextPosition(static_cast<int>(positionOf(offset).column));
-    if (!row.isValid())
-        return { span.start, span.end() };
-    const std::int64_t start = span.start + row.textStart();
-    if (row.lineNumber() + 1 >= layout.lineCount())
-        return { start, span.end() };
-    return { start, span.start + layout.lineAt(row.lineNumber() + 1).textStart() };
+    const auto [start, end] = rows().rowColumns(positionOf(offset));
+    // The last row of a name takes its line break.
+    if (end >= static_cast<std::int64_t>(span.text.size()))
+        return { span.start + start, span.end() };
+    return { span.start + start, span.start + end };
 }
 
 QRect NameListView::characterRect(std::int64_t offset) const
@@ -230,23 +219,24 @@ QRect NameListView::characterRect(std::int64_t offset) const
     const Position at = positionOf(offset);
     if (at.line < firstLine())
         return {};
-    const int height = rowHeight();
-    int top = kMargin;
-    for (std::int64_t line = firstLine(); line < at.line; ++line) {
-        top += visualRows(line) * height;
-        if (top >= viewport()->height())
-            return {};
-    }
+    const NameRows rows = this->rows();
+    const int height = rows.rowHeight();
+    // A row shows, if only in part, when it starts above the bottom of the viewport.
+    const int shownRows = (viewport()->height() - kMargin + height - 1) / height;
+    const int above = rows.rowsBetween(firstLine(), at.line, shownRows);
+    if (above >= shownRows)
+        return {};
+    const int top = kMargin + above * height;
     QTextLayout layout;
-    layOut(layout, at.line);
+    rows.layOut(layout, at.line);
     const int column = static_cast<int>(at.column);
     const QTextLine row = layout.lineForTextPosition(column);
     if (!row.isValid())
         return {};
     const qreal left = row.cursorToX(column);
     // A line break has no glyph; it takes a space's width, as a selected one shows.
-    const qreal right = at.column < lineLength(at.line) ? row.cursorToX(column, QTextLine::Trailing)
-                                                        : left + fontMetrics().horizontalAdvance(u' ');
+    const qreal right = at.column < rows.lineLength(at.line) ? row.cursorToX(column, QTextLine::Trailing)
+                                                             : left + fontMetrics().horizontalAdvance(u' ');
     const QRect rect = QRectF(QPointF(kMargin + left, top + row.y()), QPointF(kMargin + right, top + row.y() + height))
                            .toAlignedRect();
     return rect.top() < viewport()->height() ? rect : QRect();
@@ -270,174 +260,51 @@ std::size_t NameListView::byteOffset(Position position) const
     return static_cast<std::size_t>(names_->line(position.line).data() - names_->bytes().data() + position.column);
 }
 
-void NameListView::layOut(QTextLayout& layout, std::int64_t line) const
-{
-    layout.setText(FromCp1252(names_->line(line)));
-    layout.setFont(font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    const qreal width = std::max(1, viewport()->width() - 2 * kMargin);
-    const int height = rowHeight();
-    layout.beginLayout();
-    for (int row = 0;; ++row) {
-        QTextLine textLine = layout.createLine();
-        if (!textLine.isValid())
-            break;
-        textLine.setLineWidth(width);
-        textLine.setPosition(QPointF(0, row * height));
-    }
-    layout.endLayout();
-}
-
-// Every row gets the same height, so that positions are plain multiples of it.
-int NameListView::rowHeight() const
-{
-    return std::max(1, qCeil(QFontMetricsF(font()).height()));
-}
-
-int NameListView::rowsInView() const
-{
-    return std::max(1, (viewport()->height() - 2 * kMargin) / rowHeight());
-}
-
 std::int64_t NameListView::firstLine() const
 {
     return verticalScrollBar()->value();
-}
-
-int NameListView::rowInLine(Position position) const
-{
-    QTextLayout layout;
-    layOut(layout, position.line);
-    const QTextLine textLine = layout.lineForTextPosition(static_cast<int>(position.column));
-    return textLine.isValid() ? textLine.lineNumber() : 0;
-}
-
-// The caret's row counted from the top of the view, kept within the view.
-int NameListView::caretRowInView() const
-{
-    const std::int64_t first = firstLine();
-    if (caret_.line < first)
-        return 0;
-    int rows = 0;
-    for (std::int64_t line = first; line < caret_.line && rows < rowsInView(); ++line)
-        rows += visualRows(line);
-    return std::min(rows + rowInLine(caret_), rowsInView() - 1);
-}
-
-qreal NameListView::caretX() const
-{
-    QTextLayout layout;
-    layOut(layout, caret_.line);
-    const int column = static_cast<int>(caret_.column);
-    const QTextLine textLine = layout.lineForTextPosition(column);
-    return textLine.isValid() ? textLine.cursorToX(column) : 0;
 }
 
 NameListView::Position NameListView::positionAt(QPoint point) const
 {
     if (isEmpty())
         return {};
-    const int height = rowHeight();
+    const NameRows rows = this->rows();
     const int y = std::clamp(point.y(), 0, viewport()->height() - 1);
-    int top = kMargin;
-    QTextLayout layout;
-    for (std::int64_t line = firstLine(); line < lineTotal(); ++line) {
-        layOut(layout, line);
-        const int rows = std::max(1, layout.lineCount());
-        if (y < top + rows * height || line == lineTotal() - 1) {
-            const int row = std::clamp((y - top) / height, 0, rows - 1);
-            return { line, layout.lineAt(row).xToCursor(point.x() - kMargin) };
-        }
-        top += rows * height;
-    }
-    return endPosition();
+    return rows.positionAt(firstLine(), std::max(0, y - kMargin) / rows.rowHeight(), point.x() - kMargin);
 }
 
-NameListView::Position NameListView::movedBy(Move move) const
+NameListView::Position NameListView::movedBy(const NameRows& rows, Move move) const
 {
     const Position at = caret_;
+    const qreal x = std::max<qreal>(wantedX_, 0);
     switch (move) {
     case Move::PreviousChar:
         if (at.column > 0)
             return { at.line, at.column - 1 };
-        return at.line > 0 ? Position { at.line - 1, lineLength(at.line - 1) } : at;
+        return at.line > 0 ? Position { at.line - 1, rows.lineLength(at.line - 1) } : at;
     case Move::NextChar:
-        if (at.column < lineLength(at.line))
+        if (at.column < rows.lineLength(at.line))
             return { at.line, at.column + 1 };
-        return at.line + 1 < lineTotal() ? Position { at.line + 1, 0 } : at;
+        return at.line + 1 < rows.lineCount() ? Position { at.line + 1, 0 } : at;
     case Move::PreviousRow:
-        return movedByRows(at, -1);
+        return rows.rowsAway(at, -1, x);
     case Move::NextRow:
-        return movedByRows(at, 1);
+        return rows.rowsAway(at, 1, x);
     case Move::PreviousPage:
-        return movedByRows(at, -rowsInView());
+        return rows.rowsAway(at, -rows.viewRows(), x);
     case Move::NextPage:
-        return movedByRows(at, rowsInView());
+        return rows.rowsAway(at, rows.viewRows(), x);
     case Move::RowStart:
-    case Move::RowEnd: {
-        QTextLayout layout;
-        layOut(layout, at.line);
-        const QTextLine row = layout.lineForTextPosition(static_cast<int>(at.column));
-        if (!row.isValid())
-            return at;
-        return { at.line, row.textStart() + (move == Move::RowEnd ? row.textLength() : 0) };
-    }
+        return { at.line, rows.rowColumns(at).first };
+    case Move::RowEnd:
+        return { at.line, rows.rowColumns(at).second };
     case Move::Start:
         return {};
     case Move::End:
-        return endPosition();
+        return rows.end();
     }
     return at;
-}
-
-// Steps row by row rather than line by line, so that wrapped names are walked through too.
-// Running off either end goes to the start or the end of the text.
-NameListView::Position NameListView::movedByRows(Position from, int rows) const
-{
-    QTextLayout layout;
-    layOut(layout, from.line);
-    std::int64_t line = from.line;
-    const QTextLine start = layout.lineForTextPosition(static_cast<int>(from.column));
-    int row = start.isValid() ? start.lineNumber() : 0;
-    for (; rows > 0; --rows) {
-        if (row + 1 < layout.lineCount()) {
-            ++row;
-        } else if (line + 1 < lineTotal()) {
-            layOut(layout, ++line);
-            row = 0;
-        } else {
-            return endPosition();
-        }
-    }
-    for (; rows < 0; ++rows) {
-        if (row > 0) {
-            --row;
-        } else if (line > 0) {
-            layOut(layout, --line);
-            row = std::max(0, layout.lineCount() - 1);
-        } else {
-            return {};
-        }
-    }
-    return { line, layout.lineAt(row).xToCursor(wantedX_ >= 0 ? wantedX_ : 0) };
-}
-
-// The first line to show so that the position sits on the given row of the view, or as
-// near as scrolling by whole lines allows.
-std::int64_t NameListView::firstLineShowingAtRow(Position position, int row) const
-{
-    int above = row - rowInLine(position);
-    std::int64_t line = position.line;
-    while (line > 0) {
-        const int rows = visualRows(line - 1);
-        if (rows > above)
-            break;
-        above -= rows;
-        --line;
-    }
-    return line;
 }
 
 void NameListView::moveCaret(Position position, bool extend)
@@ -458,39 +325,22 @@ void NameListView::ensureVisible(Position position)
 {
     if (isEmpty())
         return;
-    const std::int64_t first = firstLine();
-    if (position.line < first) {
+    const NameRows rows = this->rows();
+    const int row = rows.rowInView(firstLine(), position);
+    if (row < 0)
         verticalScrollBar()->setValue(static_cast<int>(position.line));
-        return;
-    }
-    // Count rows down to the position, but never further than the view reaches.
-    int rows = 0;
-    for (std::int64_t line = first; line < position.line && rows < rowsInView(); ++line)
-        rows += visualRows(line);
-    if (rows < rowsInView() && rows + rowInLine(position) < rowsInView())
-        return;
-    verticalScrollBar()->setValue(static_cast<int>(firstLineShowingAtRow(position, rowsInView() - 1)));
+    else if (row >= rows.viewRows())
+        verticalScrollBar()->setValue(static_cast<int>(rows.firstLineShowingAtRow(position, rows.viewRows() - 1)));
 }
 
-// Only the last page of lines is laid out: the largest first line is the one from which the
-// rest of the text just fills the view.
+// Only the last page of lines is laid out.
 void NameListView::updateScrollRange()
 {
-    std::int64_t last = lineTotal() - 1;
-    if (last > 0) {
-        int used = visualRows(last);
-        while (last > 0) {
-            const int rows = visualRows(last - 1);
-            if (used + rows > rowsInView())
-                break;
-            used += rows;
-            --last;
-        }
-    }
+    const NameRows rows = this->rows();
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, static_cast<int>(std::clamp<std::int64_t>(last, 0, INT_MAX)));
+    bar->setRange(0, static_cast<int>(std::min<std::int64_t>(rows.lastFirstLine(), INT_MAX)));
     bar->setSingleStep(1);
-    bar->setPageStep(rowsInView());
+    bar->setPageStep(rows.viewRows());
     viewport()->update();
 }
 
@@ -516,17 +366,18 @@ void NameListView::paintEvent(QPaintEvent*)
     selected.setBackground(colors.highlight());
     selected.setForeground(colors.highlightedText());
     const auto [from, to] = std::minmax(anchor_, caret_);
-    const int height = rowHeight();
+    const NameRows rows = this->rows();
+    const int height = rows.rowHeight();
 
     QTextLayout layout;
     int top = kMargin;
-    for (std::int64_t line = firstLine(); line < lineTotal() && top < viewport()->height(); ++line) {
-        layOut(layout, line);
+    for (std::int64_t line = firstLine(); line < rows.lineCount() && top < viewport()->height(); ++line) {
+        rows.layOut(layout, line);
         const QPointF origin(kMargin, top);
         QList<QTextLayout::FormatRange> selections;
         if (from != to && line >= from.line && line <= to.line) {
             const std::int64_t start = line == from.line ? from.column : 0;
-            const std::int64_t end = line == to.line ? to.column : lineLength(line);
+            const std::int64_t end = line == to.line ? to.column : rows.lineLength(line);
             if (end > start)
                 selections.append({ static_cast<int>(start), static_cast<int>(end - start), selected });
         }
@@ -627,12 +478,14 @@ void NameListView::keyPressEvent(QKeyEvent* event)
             return;
         const bool vertical = move == Move::PreviousRow || move == Move::NextRow || move == Move::PreviousPage
             || move == Move::NextPage;
+        const NameRows rows = this->rows();
         if (vertical && wantedX_ < 0)
-            wantedX_ = caretX();
-        const int rowInView = caretRowInView();
-        const Position to = movedBy(move);
+            wantedX_ = rows.xOf(caret_);
+        // A page move keeps the caret on the row of the view it was on.
+        const int caretRow = std::clamp(rows.rowInView(firstLine(), caret_), 0, rows.viewRows() - 1);
+        const Position to = movedBy(rows, move);
         if (move == Move::PreviousPage || move == Move::NextPage)
-            verticalScrollBar()->setValue(static_cast<int>(firstLineShowingAtRow(to, rowInView)));
+            verticalScrollBar()->setValue(static_cast<int>(rows.firstLineShowingAtRow(to, caretRow)));
         moveCaret(to, extend);
         if (!vertical)
             wantedX_ = -1;
@@ -683,18 +536,18 @@ void NameListView::mouseDoubleClickEvent(QMouseEvent* event)
     selecting_ = false;
     autoScrollTimer_.stop();
     wantedX_ = -1;
-    selectPositions({ line, 0 }, { line, lineLength(line) });
+    selectPositions({ line, 0 }, { line, rows().lineLength(line) });
 }
 
 void NameListView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    QAction* copyAction = menu.addAction(tr("&Copy"));
+    QAction* copyAction = menu.addAction(copyText_);
     copyAction->setShortcut(QKeySequence::Copy);
     copyAction->setEnabled(hasSelection());
     connect(copyAction, &QAction::triggered, this, &NameListView::copy);
     menu.addSeparator();
-    QAction* selectAllAction = menu.addAction(tr("Select &All"));
+    QAction* selectAllAction = menu.addAction(selectAllText_);
     selectAllAction->setShortcut(QKeySequence::SelectAll);
     selectAllAction->setEnabled(!isEmpty());
     connect(selectAllAction, &QAction::triggered, this, &NameListView::selectAll);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "NameRows.h"
 #include "NamesText.h"
 
 #include <QAbstractScrollArea>
@@ -9,12 +10,9 @@
 #include <QRect>
 #include <QString>
 
-#include <compare>
 #include <cstdint>
 #include <memory>
 #include <utility>
-
-class QTextLayout;
 
 namespace korvanel {
 
@@ -40,6 +38,8 @@ public:
     QString selectedText() const;
     void selectAll();
     void copy() const;
+    // The context menu's texts, with their "&" marks: English until the owner gives its language's.
+    void setMenuTexts(const QString& copy, const QString& selectAll);
 
     // How many rows of the view the line takes once wrapped at the view's width.
     int visualRows(std::int64_t line) const;
@@ -78,12 +78,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    // A place between two characters: a column in UTF-16 units, which are the line's bytes.
-    struct Position {
-        std::int64_t line = 0;
-        std::int64_t column = 0;
-        auto operator<=>(const Position&) const = default;
-    };
+    using Position = NameRows::Position;
     enum class Move {
         PreviousChar,
         NextChar,
@@ -97,25 +92,16 @@ private:
         End
     };
 
-    std::int64_t lineTotal() const;
-    std::int64_t lineLength(std::int64_t line) const;
+    // The names as the view lays them out now, at its width and font.
+    NameRows rows() const;
     std::size_t byteOffset(Position position) const;
     std::int64_t characterOffset(Position position) const;
     Position positionOf(std::int64_t offset) const;
-    Position endPosition() const { return { lineTotal() - 1, lineLength(lineTotal() - 1) }; }
-    void layOut(QTextLayout& layout, std::int64_t line) const;
-    int rowHeight() const;
-    int rowsInView() const;
     std::int64_t firstLine() const;
-    int rowInLine(Position position) const;
-    int caretRowInView() const;
-    qreal caretX() const;
 
     static bool keyMove(const QKeyEvent* event, Move* move, bool* extend);
     Position positionAt(QPoint point) const;
-    Position movedBy(Move move) const;
-    Position movedByRows(Position from, int rows) const;
-    std::int64_t firstLineShowingAtRow(Position position, int row) const;
+    Position movedBy(const NameRows& rows, Move move) const;
     void moveCaret(Position position, bool extend);
     void selectPositions(Position anchor, Position caret);
     void ensureVisible(Position position);
@@ -134,6 +120,8 @@ private:
     QPoint lastMousePos_;
     QBasicTimer blinkTimer_;
     QBasicTimer autoScrollTimer_;
+    QString copyText_ = QStringLiteral("&Copy");
+    QString selectAllText_ = QStringLiteral("Select &All");
 };
 
 } // namespace korvanel

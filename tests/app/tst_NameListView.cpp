@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cstdio>
@@ -74,6 +76,8 @@ private slots:
     void resets_data();
     void resets();
     void scrollsMillionsOfNames();
+    void menuShowsTheTextsSet_data();
+    void menuShowsTheTextsSet();
 
 private:
     int inkBands() const;
@@ -296,6 +300,52 @@ void tst_NameListView::scrollsMillionsOfNames()
     QTest::keySequence(view_.get(), QKeySequence("Ctrl+Home, Shift+Ctrl+End"));
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(view_->hasSelection());
+}
+
+void tst_NameListView::menuShowsTheTextsSet_data()
+{
+    QTest::addColumn<QStringList>("set"); // none: the list's own
+    QTest::addColumn<QStringList>("shown");
+
+    const QStringList albanian { "&Kopjo", "Përzgjidh &të gjitha" };
+    QTest::newRow("english unless told") << QStringList() << QStringList { "&Copy", "Select &All" };
+    QTest::newRow("albanian") << albanian << albanian;
+    QTest::newRow("french") << QStringList { "&Copier", "&Tout sélectionner" }
+                            << QStringList { "&Copier", "&Tout sélectionner" };
+}
+
+// The menu's first entry still copies, whatever its words.
+void tst_NameListView::menuShowsTheTextsSet()
+{
+    QFETCH(QStringList, set);
+    QFETCH(QStringList, shown);
+
+    view_->setNames(Names("ADAM\r\nIDA\r\n"));
+    QTest::keySequence(view_.get(), QKeySequence("Shift+Down"));
+    if (!set.isEmpty())
+        view_->setMenuTexts(set[0], set[1]);
+    QGuiApplication::clipboard()->clear();
+
+    QStringList texts;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        watch.stop();
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        menu->actions().constFirst()->trigger();
+        menu->close();
+    });
+    watch.start(10);
+    const QPoint at = rowPoint(0);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view_->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view_->viewport(), &event);
+
+    QCOMPARE(texts, shown);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ADAM\n"));
 }
 
 KORVANEL_TEST_MAIN(tst_NameListView)
