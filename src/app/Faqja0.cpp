@@ -421,6 +421,7 @@ void TForm1::SetLanguage(TInterfaceLanguage language)
         { ui_->SiEmnatESkedarit1, itLikeFile }, { ui_->AsnjiEmen1, itUnique } };
     for (const auto& [item, text] : items)
         item->setText(Text(text));
+    ui_->Memo1->setMenuTexts(Text(itCopy), Text(itSelectAll));
     SetSpokenTexts();
     FitCaptions();
 }

@@ -9,14 +9,17 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using namespace korvanel;
@@ -64,6 +67,7 @@ private slots:
 private:
     QStringList listedNames() const;
     bool create(); // clicks Create and waits for the run's end; false when no run started
+    QStringList listMenuTexts(); // the entries of the name list's context menu, as it opens
 };
 
 QStringList tst_TForm1::listedNames() const
@@ -84,6 +88,26 @@ bool tst_TForm1::create()
     if (!form->isRunning())
         return false;
     return finished.wait(60000);
+}
+
+QStringList tst_TForm1::listMenuTexts()
+{
+    QStringList texts;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            watch.stop();
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    texts << action->text();
+            menu->close();
+        }
+    });
+    watch.start(10);
+    QWidget* list = control<NameListView>("Memo1")->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), list->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(list, &event);
+    return texts;
 }
 
 void tst_TForm1::init()
@@ -447,24 +471,29 @@ void tst_TForm1::languages_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("listMenu"); // the name list's context menu
     QTest::newRow("Illyrian") << int(ilIllyrian)
                               << QStringList { "Maj Men Emnat...", "Per Korvanel", "Emni Model", "Ranisi..",
                                      "Vetit e Emnit", "Emnat e Marum", "Korvanel..", "Sa Emna don mi maru",
-                                     "Egziston nje skedar me t'njejtin Emen!" };
+                                     "Egziston nje skedar me t'njejtin Emen!" }
+                              << QStringList { "&Kopjo", "Zgjidh &të gjitha" };
     QTest::newRow("English") << int(ilEnglish)
                              << QStringList { "Save Names As..", "About Korvanel", "Model Name", "Arrange..",
                                     "Name Options", "Created Names", "Create Names..",
-                                    "How much of Names you want tu create", "File name exists!            " };
+                                    "How much of Names you want tu create", "File name exists!            " }
+                             << QStringList { "&Copy", "Select &All" };
     QTest::newRow("French") << int(ilFrench)
                             << QStringList { "Enregistrez Noms Sous..", "A propos de Korvanel", "Nom Modèle",
                                    "Arrangez..", "Options de Nom", "Noms Créés", "Créez des noms..",
-                                   "Combien de Noms vous voulez créez", "Le nom du fichier existe!            " };
+                                   "Combien de Noms vous voulez créez", "Le nom du fichier existe!            " }
+                            << QStringList { "&Copier", "Tout &sélectionner" };
 }
 
 void tst_TForm1::languages()
 {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
+    QFETCH(QStringList, listMenu);
     const char* items[] = { "Shqip1", "English1", "Fran1" };
     // Through the Language menu, as the user does.
     form->findChild<QAction*>(QLatin1String(items[language]))->trigger();
@@ -477,6 +506,7 @@ void tst_TForm1::languages()
     QCOMPARE(control<QPushButton>("Button2")->text(), texts[6]);
     QCOMPARE(control<QLabel>("StaticText15")->text(), texts[7]);
     QCOMPARE(form->fileExistsMessage(), texts[8]);
+    QCOMPARE(listMenuTexts(), listMenu);
     // Texts no language changes.
     QCOMPARE(control<QRadioButton>("RadioButton2")->text(), QStringLiteral("Illyrian Alfabet"));
     QCOMPARE(form->findChild<QMenu*>("Language1")->title(), QStringLiteral("Language"));
