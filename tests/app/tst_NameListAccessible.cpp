@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The name list as a screen reader reads it: through its accessibility interface.
+#include "ListFixture.h"
 #include "NameListView.h"
 #include "TestMain.h"
 
@@ -12,29 +13,11 @@
 
 using korvanel::NameListView;
 using korvanel::NamesText;
+using namespace korvanel::test;
 
 namespace {
 
-const QString kLetterE = QString(QChar(0xCB)); // "Ë", byte 0xCB in the names text
-const QByteArray kThreeNames = "ADAM\r\n\xCBRA\r\nIDA\r\n"; // reads "ADAM\nËRA\nIDA\n", 13 characters
-
-std::shared_ptr<const NamesText> Names(const QByteArray& text)
-{
-    return std::make_shared<const NamesText>(text.toStdString());
-}
-
-// "N0000000" and on, one a line: nine characters each with the line break.
-std::shared_ptr<const NamesText> Numbered(int count)
-{
-    std::string text;
-    text.reserve(static_cast<std::size_t>(count) * 10);
-    char line[16];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(line, sizeof line, "N%07d\r\n", i);
-        text += line;
-    }
-    return std::make_shared<const NamesText>(std::move(text));
-}
+const std::string kThreeNames = "ADAM\r\n\xCBRA\r\nIDA\r\n"; // reads "ADAM\nËRA\nIDA\n", 13 characters
 
 // What an event said, kept after the event itself is gone.
 struct Heard {
@@ -116,15 +99,7 @@ private:
 
 void tst_NameListAccessible::init()
 {
-    view_ = std::make_unique<NameListView>();
-    QFont font;
-    font.setFamilies({ QStringLiteral("Courier New"), QStringLiteral("Liberation Mono") });
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(16);
-    view_->setFont(font);
-    view_->resize(209, 458);
-    view_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    view_ = ShownList();
     view_->setFocus();
     heard_.clear();
 }
@@ -242,7 +217,7 @@ void tst_NameListAccessible::textBeforeAndAfter()
 void tst_NameListAccessible::linesAreTheRowsOfWrappedNames()
 {
     const QByteArray name = "ABCDEFGHIKLMNOPRSTUVWXYZAB";
-    view_->setNames(Names(name + "\r\nIDA\r\n"));
+    view_->setNames(Names((name + "\r\nIDA\r\n").toStdString()));
     QCOMPARE(view_->visualRows(0), 2);
 
     int from = 0;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ListFixture.h"
 #include "NameListView.h"
 #include "TestMain.h"
 
@@ -16,28 +17,9 @@
 
 using korvanel::NameListView;
 using korvanel::NamesText;
+using namespace korvanel::test;
 
 namespace {
-
-const QString kLetterE = QString(QChar(0xCB)); // "Ë", byte 0xCB in the names text
-
-std::shared_ptr<const NamesText> Names(std::string text)
-{
-    return std::make_shared<const NamesText>(std::move(text));
-}
-
-// "N0000000" and on, one a line.
-std::shared_ptr<const NamesText> Numbered(int count)
-{
-    std::string text;
-    text.reserve(static_cast<std::size_t>(count) * 10);
-    char line[16];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(line, sizeof line, "N%07d\r\n", i);
-        text += line;
-    }
-    return Names(std::move(text));
-}
 
 // Bands of painted rows, told apart by the blank pixel rows between them; capital letters
 // have no descenders, so each row of them is one band.
@@ -88,15 +70,7 @@ private:
 
 void tst_NameListView::init()
 {
-    view_ = std::make_unique<NameListView>();
-    QFont font;
-    font.setFamilies({ QStringLiteral("Courier New"), QStringLiteral("Liberation Mono") });
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(16);
-    view_->setFont(font);
-    view_->resize(209, 458);
-    view_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    view_ = ShownList();
     view_->clearFocus(); // no caret in the pictures
 }
 

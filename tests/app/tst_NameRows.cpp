@@ -2,6 +2,7 @@
 // How the names fall into the rows of a view, asked without a view: a monospaced font and
 // widths counted in letters, so that each case says which letters stand on which row.
 #include "CodePage.h"
+#include "ListFixture.h"
 #include "NameRows.h"
 #include "TestMain.h"
 
@@ -72,9 +73,7 @@ private:
 
 void tst_NameRows::initTestCase()
 {
-    font_.setFamilies({ QStringLiteral("Courier New"), QStringLiteral("Liberation Mono") });
-    font_.setStyleHint(QFont::Monospace);
-    font_.setPixelSize(16);
+    font_ = korvanel::test::ListFont();
     QVERIFY(QFontInfo(font_).fixedPitch());
     advance_ = QFontMetricsF(font_).horizontalAdvance(u'M');
 }

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A name list as the main window shows it, alone, and names to put in it, for the list's tests.
+#pragma once
+
+#include "NameListView.h"
+#include "NamesText.h"
+
+#include <QFont>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace korvanel::test {
+
+inline const QString kLetterE = QString(QChar(0xCB)); // "Ë", byte 0xCB in the names text
+
+inline std::shared_ptr<const NamesText> Names(std::string text)
+{
+    return std::make_shared<const NamesText>(std::move(text));
+}
+
+// "N0000000" and on, one a line: nine characters each with the line break.
+inline std::shared_ptr<const NamesText> Numbered(int count)
+{
+    std::string text;
+    text.reserve(static_cast<std::size_t>(count) * 10);
+    char line[16];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "N%07d\r\n", i);
+        text += line;
+    }
+    return Names(std::move(text));
+}
+
+// The window's monospace font at its size, so that letters are counted in equal widths.
+inline QFont ListFont()
+{
+    QFont font;
+    font.setFamilies({ QStringLiteral("Courier New"), QStringLiteral("Liberation Mono") });
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(16);
+    return font;
+}
+
+// The list at the window's size, shown.
+inline std::unique_ptr<NameListView> ShownList()
+{
+    auto view = std::make_unique<NameListView>();
+    view->setFont(ListFont());
+    view->resize(209, 458);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        qFatal("the name list was not shown");
+    return view;
+}
+
+} // namespace korvanel::test
