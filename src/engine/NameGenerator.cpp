@@ -6,6 +6,8 @@
 #include "Random.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -36,15 +38,28 @@ struct Letter {
 };
 
 // One column of a Walker alias table, with the way on: a draw that lands in column j keeps letter
-// j when the rest of its bits fall below the threshold and takes the alias otherwise; the next
-// position's table row for either outcome is stored too, so that the only work between two
-// letters is one load.
+// j when the rest of its bits fall below the threshold and takes the alias otherwise. Each outcome
+// holds all that follows from it, the letter's two bytes as they lie in memory in its low half
+// (the second 0 for a one-byte letter) and the next position's table row above, so that the
+// only work between two letters is one load.
 struct AliasEntry {
-    std::uint32_t thresholdAndAlias; // 24-bit threshold above an 8-bit alias
-    std::uint16_t keepRow; // the next position's row when letter j is kept
-    std::uint16_t aliasRow; // and when the alias is taken
+    std::uint32_t threshold;
+    std::uint32_t outcome[2]; // kept, alias
 };
-static_assert(sizeof(AliasEntry) == 8);
+static_assert(sizeof(AliasEntry) == 12);
+
+// Where the second byte of a letter lies in an outcome.
+constexpr std::uint32_t kSecondByte = std::endian::native == std::endian::little ? 0xFF00 : 0x00FF;
+
+std::uint32_t Outcome(std::size_t row, const Letter& letter)
+{
+    // A table holds an entry for each three letters of a class, at most 26 * 26 * 26 of them.
+    assert(row <= 0xFFFF);
+    const char bytes[2] = { letter.bytes[0], letter.size > 1 ? letter.bytes[1] : '\0' };
+    std::uint16_t spelled = 0;
+    std::memcpy(&spelled, bytes, 2);
+    return static_cast<std::uint32_t>(row) << 16 | spelled;
+}
 
 // A letter position of the pattern: the letters it may take and how one is drawn.
 struct Position {
@@ -121,7 +136,7 @@ inline void DrawNames(
     // state kept behind a reference would be stored and reloaded around every letter.
     LaneDraws random = draw;
     std::size_t at[Count] = {};
-    std::uint32_t row[Count] = {}; // the entries of the two letters before (learned style)
+    std::uint32_t row[Count] = {}; // learned style: the outcome of the letter before, row 0 at first
     std::uint32_t bits[Learned ? Count * kSlotCount : 1];
     const std::uint32_t* nextBits = bits;
     if constexpr (Learned)
@@ -131,30 +146,28 @@ inline void DrawNames(
         // Unrolled, so that each name's row and length stay in registers.
 #pragma GCC unroll 8
         for (int c = 0; c < Count; ++c) {
-            std::uint32_t x = 0;
-            if constexpr (Learned) {
-                // A position of one letter draws too, and always keeps it: no branch here.
-                const std::uint64_t wide = static_cast<std::uint64_t>(*nextBits++) * p.size;
-                const auto column = static_cast<std::uint32_t>(wide >> 32);
-                const AliasEntry entry = p.table[row[c] + column];
-                // Selected with masks rather than branches: the outcome is random, so a branch
-                // would be mispredicted often.
-                const std::uint32_t alias = 0u
-                    - static_cast<std::uint32_t>(
-                        (static_cast<std::uint32_t>(wide) >> 8) >= (entry.thresholdAndAlias >> 8));
-                x = column ^ ((column ^ (entry.thresholdAndAlias & 0xFF)) & alias);
-                row[c] = entry.keepRow ^ ((entry.keepRow ^ entry.aliasRow) & alias);
-            } else if (p.size > 1) {
-                x = random(p.size, p.threshold);
-            }
-            const Letter letter = p.letters[x];
             char* out = names[c] + at[c];
-            if constexpr (Wide) {
-                std::memcpy(out, letter.bytes, 2);
-                at[c] += letter.size;
+            if constexpr (Learned) {
+                // A position of one letter draws too, and always keeps it: no branch here, and
+                // none on the outcome, which is random and would be mispredicted often.
+                const std::uint64_t wide = static_cast<std::uint64_t>(*nextBits++) * p.size;
+                const AliasEntry& entry = p.table[(row[c] >> 16) + static_cast<std::uint32_t>(wide >> 32)];
+                const std::uint32_t kept = entry.outcome[0];
+                const std::uint32_t alias = entry.outcome[1];
+                row[c] = static_cast<std::uint32_t>(wide) < entry.threshold ? kept : alias;
+                const auto spelled = static_cast<std::uint16_t>(row[c]);
+                std::memcpy(out, &spelled, 2);
+                at[c] += Wide && (row[c] & kSecondByte) != 0 ? 2 : 1;
             } else {
-                *out = letter.bytes[0];
-                ++at[c];
+                const std::uint32_t x = p.size > 1 ? random(p.size, p.threshold) : 0;
+                const Letter letter = p.letters[x];
+                if constexpr (Wide) {
+                    std::memcpy(out, letter.bytes, 2);
+                    at[c] += letter.size;
+                } else {
+                    *out = letter.bytes[0];
+                    ++at[c];
+                }
             }
         }
     }
@@ -163,9 +176,10 @@ inline void DrawNames(
     draw = random;
 }
 
-// Walker's alias method (Vose's construction) for weights that are all positive; leaves the rows
-// of the entries alone.
-void BuildAliasTable(const double* weights, std::size_t size, double total, AliasEntry* table)
+// Walker's alias method (Vose's construction) for weights that are all positive: column j keeps
+// letter j while a 32-bit fraction falls below thresholds[j] and takes aliases[j] otherwise.
+void BuildAliasTable(
+    const double* weights, std::size_t size, double total, std::uint32_t* thresholds, std::uint8_t* aliases)
 {
     constexpr std::size_t kMostLetters = 64;
     double scaled[kMostLetters];
@@ -180,10 +194,10 @@ void BuildAliasTable(const double* weights, std::size_t size, double total, Alia
         else
             large[largeCount++] = static_cast<std::uint32_t>(i);
     }
-    auto fill = [table](std::uint32_t column, double share, std::uint32_t alias) {
-        const double threshold = std::clamp(share, 0.0, 1.0) * 16777216.0;
-        const std::uint32_t bits = threshold >= 16777215.0 ? 0xFFFFFFu : static_cast<std::uint32_t>(threshold);
-        table[column].thresholdAndAlias = bits << 8 | alias;
+    auto fill = [&](std::uint32_t column, double share, std::uint32_t alias) {
+        const double threshold = std::clamp(share, 0.0, 1.0) * 4294967296.0;
+        thresholds[column] = threshold >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(threshold);
+        aliases[column] = static_cast<std::uint8_t>(alias);
     };
     while (smallCount > 0 && largeCount > 0) {
         const std::uint32_t less = small[--smallCount];
@@ -423,6 +437,8 @@ void NameGenerator::Impl::Learn()
 
     std::vector<double> totals;
     double weights[64];
+    std::uint32_t thresholds[64];
+    std::uint8_t aliases[64];
     for (int p = last - 1; p >= 0; --p) {
         Position& position = positions[static_cast<std::size_t>(p)];
         const auto& before2 = letters(p - 2);
@@ -439,13 +455,14 @@ void NameGenerator::Impl::Learn()
                 double total = 0;
                 for (std::size_t t = 0; t < n; ++t)
                     total += weights[t] = chances[position.letters[t]] * next[t];
-                AliasEntry* entries = &position.table[(i * before1.size() + j) * n];
-                BuildAliasTable(weights, n, total, entries);
+                BuildAliasTable(weights, n, total, thresholds, aliases);
                 // After letter t the two letters before are (j, t): that row of the next table.
+                AliasEntry* entries = &position.table[(i * before1.size() + j) * n];
                 for (std::size_t t = 0; t < n; ++t) {
-                    const std::uint32_t alias = entries[t].thresholdAndAlias & 0xFF;
-                    entries[t].keepRow = static_cast<std::uint16_t>((j * n + t) * following);
-                    entries[t].aliasRow = static_cast<std::uint16_t>((j * n + alias) * following);
+                    const std::size_t alias = aliases[t];
+                    entries[t].threshold = thresholds[t];
+                    entries[t].outcome[0] = Outcome((j * n + t) * following, position.spelled[t]);
+                    entries[t].outcome[1] = Outcome((j * n + alias) * following, position.spelled[alias]);
                 }
                 totals[i * before1.size() + j] = total;
                 largest = std::max(largest, total);
