@@ -7,7 +7,7 @@
 enum TInterfaceLanguage { ilIllyrian, ilEnglish, ilFrench };
 
 enum TInterfaceText {
-    // The captions and the overwrite message of the window's own design.
+    // The window's original captions and its overwrite message.
     itSave,
     itAbout,
     itModel,

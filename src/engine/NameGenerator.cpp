@@ -505,7 +505,7 @@ bool NameGenerator::Impl::Rejected(std::string_view name)
 template <bool Wide, bool Learned>
 TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw)
 {
-    // Even draws one at a time keep the order of the design's draws, so that leaving names out
+    // Even draws one at a time keep the order of the plain even draws, so that leaving names out
     // changes nothing else.
     constexpr int kSideBySide = Learned ? kLearnedSideBySide : 1;
     int& next = nextCandidate;
