@@ -99,11 +99,8 @@ std::shared_ptr<const TNameStyle> StyleFor(const std::string& like)
 std::shared_ptr<const NameSet> ExcludedNames(const std::string& path, TAlphabet alphabet)
 {
     auto names = std::make_shared<NameSet>();
-    for (std::string& word : ReadList(OptionId::Exclude, path)) {
-        if (alphabet == abStandard)
-            std::replace(word.begin(), word.end(), '\xCB', 'E'); // Ë counts as E
-        names->Insert(word);
-    }
+    for (const std::string& word : ReadList(OptionId::Exclude, path))
+        names->Insert(SpelledFor(word, alphabet));
     return names;
 }
 

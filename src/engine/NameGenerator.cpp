@@ -23,11 +23,12 @@ constexpr std::size_t kBatchBytes = 64 * 1024;
 constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
 
 // When a run gives up looking for names its rules let through: after this many draws in a row that
-// brought none, or, with no name twice, after this many draws in all that brought a name already
-// made (new names may still come, but ever more rarely). Scaled by the pattern's letter rows so
-// that even draws asked for every name of a pattern are not cut short: the last one takes about
-// that many draws on average, 64 times as many fails with odds of e^-64, and collecting all of
-// them takes about rows times their logarithm. Bounded, so that giving up takes seconds, not hours.
+// brought none. Scaled by the pattern's letter rows so that even draws asked for every name of a
+// pattern are not cut short: the last one takes about that many draws on average, and 64 times as
+// many fails with odds of e^-64. A learned style makes some names far rarer than others, so there
+// the search is bounded, and with no name twice it also ends after that many draws in all that
+// brought a name already made: new names may still come, but ever more rarely, and giving up
+// should take seconds, not hours.
 constexpr std::uint64_t kGuardBase = std::uint64_t { 1 } << 20;
 constexpr std::uint64_t kGuardPerRow = 64;
 constexpr std::uint64_t kGuardMost = std::uint64_t { 1 } << 23;
@@ -408,7 +409,9 @@ NameGenerator::Impl::Impl(const TGenerationJob& from)
         draws.push_back({ p.table.data(), p.spelled.data(), size, 65536u % size });
     }
     const std::uint64_t scaled = SaturatingMultiply(rows, kGuardPerRow);
-    guard = scaled > kGuardMost - kGuardBase ? kGuardMost : kGuardBase + scaled;
+    guard = scaled > kSaturated - kGuardBase ? kSaturated : kGuardBase + scaled;
+    if (model)
+        guard = std::min(guard, kGuardMost);
 }
 
 // Conditions the style's model on the pattern: the chance of a letter is that of the model times
@@ -538,7 +541,7 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
                     out += name.size();
                     break;
                 }
-                if (++streak >= guard || repeats >= guard) {
+                if (++streak >= guard || (Learned && repeats >= guard)) {
                     end = TRunEnd::Exhausted;
                     break;
                 }

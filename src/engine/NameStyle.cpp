@@ -103,16 +103,6 @@ const LetterIndex& IndexOf(TAlphabet alphabet)
     return alphabet == abIllyrian ? illyrian : standard;
 }
 
-std::string SpelledFor(std::string_view word, TAlphabet alphabet)
-{
-    std::string spelled(word);
-    if (alphabet == abStandard)
-        for (char& c : spelled)
-            if (c == kCapitalEDiaeresis)
-                c = 'E';
-    return spelled;
-}
-
 // Witten-Bell smoothing: a context that was followed by many different letters gives more of its
 // weight to the shorter context. kBackOff scales that weight; below 1 the model keeps closer to
 // the letter triples it has seen.
@@ -128,6 +118,16 @@ constexpr double kFloor = 0.5;
 constexpr double kSharpening = 1.2;
 
 } // namespace
+
+std::string SpelledFor(std::string_view word, TAlphabet alphabet)
+{
+    std::string spelled(word);
+    if (alphabet == abStandard)
+        for (char& c : spelled)
+            if (c == kCapitalEDiaeresis)
+                c = 'E';
+    return spelled;
+}
 
 const std::vector<std::string>& AlphabetLetters(TAlphabet alphabet)
 {
@@ -239,25 +239,27 @@ TNameList ReadNameListFile(const std::string& path)
         list.reason = std::strerror(errno);
         return list;
     }
-    // Read one byte past the limit, so that a file which grows or reports no size is caught too.
-    std::string text(kMaxNameListBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // Read in pieces up to the limit, so that a file which grows or reports no size is caught too.
+    std::string text;
+    char piece[64 * 1024];
+    do {
+        file.read(piece, sizeof piece);
+        text.append(piece, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > kMaxNameListBytes) {
+            list.error = TNameListError::TooLarge;
+            return list;
+        }
+    } while (file);
     if (file.bad()) {
         list.error = TNameListError::CannotRead;
         list.reason = std::strerror(errno);
-        return list;
-    }
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > kMaxNameListBytes) {
-        list.error = TNameListError::TooLarge;
         return list;
     }
     return ReadNameList(text);
 }
 
 TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<std::string>& words)
-    : alphabet_(alphabet)
-    , letters_(static_cast<int>(AlphabetLetters(alphabet).size()))
+    : letters_(static_cast<int>(AlphabetLetters(alphabet).size()))
 {
     const std::size_t symbols = static_cast<std::size_t>(letters_) + 1;
     const std::size_t boundary = symbols - 1;

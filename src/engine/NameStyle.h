@@ -27,6 +27,9 @@ const std::vector<std::string>& AlphabetLetters(TAlphabet alphabet);
 // a letter the alphabet lacks (W under Illyrian). The word is in the folded form of ReadNameList.
 std::optional<std::vector<std::uint8_t>> CutIntoLetters(std::string_view word, TAlphabet alphabet);
 
+// A folded word as an alphabet spells it: under Standard Ë is E.
+std::string SpelledFor(std::string_view word, TAlphabet alphabet);
+
 // How ReadNameList fails.
 enum class TNameListError { None, CannotRead, TooLarge, NotUtf8, NoUsableName };
 
@@ -53,7 +56,6 @@ class TLetterModel {
 public:
     TLetterModel(TAlphabet alphabet, const std::vector<std::string>& words);
 
-    TAlphabet alphabet() const { return alphabet_; }
     int letterCount() const { return letters_; }
     // The chance that `next` follows `before2` and `before1`; every letter and the end keep a
     // small chance in every context.
@@ -69,7 +71,6 @@ public:
     const std::vector<std::string>& examples() const { return examples_; }
 
 private:
-    TAlphabet alphabet_;
     int letters_;
     std::vector<double> probabilities_;
     std::vector<std::string> examples_;

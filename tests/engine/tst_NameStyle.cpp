@@ -101,6 +101,19 @@ TEST(ReadNameList, Files)
     std::ofstream(large).close();
     std::filesystem::resize_file(large, kMaxNameListBytes + 1);
     EXPECT_EQ(ReadNameListFile(large.string()).error, TNameListError::TooLarge);
+    // No size to look at first: read up to the limit and no further.
+    EXPECT_EQ(ReadNameListFile("/dev/zero").error, TNameListError::TooLarge);
+
+    // Longer than one read (88 KB): every name arrives whole.
+    const auto many = folder / "many.txt";
+    std::string list;
+    for (int n = 0; n < 26 * 26 * 26; ++n)
+        list += { 'A', static_cast<char>('A' + n / 676 % 26), static_cast<char>('A' + n / 26 % 26),
+            static_cast<char>('A' + n % 26), '\n' };
+    std::ofstream(many, std::ios::binary) << list;
+    const TNameList read = ReadNameListFile(many.string());
+    ASSERT_EQ(read.words.size(), 26u * 26 * 26);
+    EXPECT_EQ(read.words.back(), "AZZZ");
 }
 
 TEST(CutIntoLetters, DigraphsAreOneLetterUnderIllyrianOnly)
@@ -360,6 +373,18 @@ TEST(Rules, UniqueHoldsAcrossCalls)
     const std::vector<std::string> names = NameLines(text);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 120u);
     EXPECT_EQ(generator.made(), 120);
+}
+
+TEST(Rules, UniqueWithEvenDrawsGivesEveryNameOfAPattern)
+{
+    // Collecting the last of 1,728,000 names takes some 23 million repeated draws, none of them a
+    // reason to give up while new names still come.
+    TGenerationJob job = JobOf(abStandard, "CVCVCV", 0);
+    job.rules.unique = true;
+    NameGenerator generator(job);
+    std::string text;
+    ASSERT_EQ(generator.Generate(static_cast<std::int64_t>(LetterRows(job)), text), TRunEnd::Finished);
+    EXPECT_EQ(generator.made(), 1'728'000);
 }
 
 TEST(Rules, UniqueWithEvenDrawsKeepsTheDrawsOrder)
