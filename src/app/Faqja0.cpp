@@ -96,13 +96,6 @@ int ParseCount(const QString& text)
     return static_cast<int>(value);
 }
 
-QString SiteDomain(const QUrl& site)
-{
-    const QString host = site.host();
-    const qsizetype dot = host.indexOf(u'.');
-    return dot < 0 ? host : host.mid(dot + 1);
-}
-
 QString Megabytes(std::uint64_t bytes)
 {
     return QLocale::c().formattedDataSize(
@@ -122,7 +115,7 @@ TForm1::TForm1(QWidget* parent)
     ApplyFonts();
     // Fixed client area below the menu: the controls sit at fixed positions.
     setFixedSize(width(), height() + ui_->MainMenu1->sizeHint().height());
-    ui_->Tevrant1->setText(SiteDomain(QUrl(QStringLiteral(KORVANEL_SITE))));
+    ui_->Tevrant1->setText(QStringLiteral(KORVANEL_DOMAIN));
 
     ui_->Edit1->installEventFilter(this);
     ui_->Edit2->installEventFilter(this);
@@ -320,9 +313,9 @@ void TForm1::Button2Click()
     TGenerationJob job = JobFor(CheckedAlphabet(), pattern, count);
     job.style = style_;
     job.rules.unique = ui_->AsnjiEmen1->isChecked();
-    if (job.rules.unique && static_cast<std::uint64_t>(count) > LetterRows(job)) {
+    if (const std::uint64_t rows = LetterRows(job); job.rules.unique && static_cast<std::uint64_t>(count) > rows) {
         Platform::instance().errorMessage(
-            QStringLiteral("Error"), Text(itTooManyUnique).arg(QLocale::c().toString(LetterRows(job))));
+            Text(itError), Text(itTooManyUnique).arg(QLocale::c().toString(rows), Text(itUnique)));
         return;
     }
     StartRun(job);
@@ -379,7 +372,7 @@ void TForm1::FinishRun()
     if (!worker->error().isEmpty())
         ShowException(worker->error());
     else if (worker->exhausted())
-        Platform::instance().errorMessage(QStringLiteral("Error"),
+        Platform::instance().errorMessage(Text(itError),
             Text(itTooFewNew)
                 .arg(ui_->Memo1->isEmpty() ? 0 : ui_->Memo1->names()->lineCount())
                 .arg(worker->job().count));
@@ -474,8 +467,8 @@ void TForm1::SiEmnatESkedarit1Click()
 {
     Platform& platform = Platform::instance();
     styleItem_->setChecked(true);
-    const QString path
-        = platform.openFileName(this, platform.documentsFolder(), QStringLiteral("*.txt | *.txt | * | *"));
+    const QString path = platform.openFileName(
+        this, Text(itChooseList), platform.documentsFolder(), QStringLiteral("*.txt | *.txt | * | *"));
     if (path.isEmpty())
         return;
     const TNameList list = ReadNameListFile(QFile::encodeName(path).toStdString());
@@ -501,7 +494,7 @@ void TForm1::SiEmnatESkedarit1Click()
         message = Text(itCannotRead).arg(shown, QString::fromLocal8Bit(list.reason));
         break;
     }
-    platform.errorMessage(QStringLiteral("Error"), message);
+    platform.errorMessage(Text(itError), message);
 }
 
 void TForm1::MajmenEmnat1Click()

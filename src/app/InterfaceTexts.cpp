@@ -29,6 +29,9 @@ constexpr TTranslations kTexts[] = {
     { "Si emnat frëngjisht", "Like French Names", "Comme des noms français" },
     { "Si emnat e një skedari…", "Like Names from a File…", "Comme des noms d'un fichier…" },
     { "Asnjë emën dy herë", "No Name Twice", "Aucun nom deux fois" },
+    { "Zgjidh një listë emnash", "Choose a List of Names", "Choisissez une liste de noms" },
+
+    { "Gabim", "Error", "Erreur" },
 
     { "\"%1\" nuk asht tekst UTF-8 (rreshti %2). Ruaje listën si tekst UTF-8, një emën për rresht.",
         "\"%1\" is not UTF-8 text (line %2). Save the list as UTF-8 text, one name a line.",
@@ -43,10 +46,10 @@ constexpr TTranslations kTexts[] = {
     { "Nuk u gjetën ma emna të rij për këtë model: janë listue %1 nga %2 emnat e kërkuem.",
         "No more new names turned up for this pattern: %1 of the %2 names asked for are listed.",
         "Aucun nouveau nom ne se présentait plus pour ce modèle : %1 des %2 noms demandés sont listés." },
-    { "Ky model nuk ka ma shumë se %1 emna të ndryshëm. Kërko ma pak emna, ose hiqe \"Asnjë emën dy herë\".",
-        "This pattern has no more than %1 different names. Ask for fewer names, or turn \"No Name Twice\" off.",
-        "Ce modèle n'a pas plus de %1 noms différents. Demandez moins de noms, ou désactivez « Aucun nom deux "
-        "fois »." },
+    // %2 is the menu item's text.
+    { "Ky model nuk ka ma shumë se %1 emna të ndryshëm. Kërko ma pak emna, ose hiqe \"%2\".",
+        "This pattern has no more than %1 different names. Ask for fewer names, or turn \"%2\" off.",
+        "Ce modèle n'a pas plus de %1 noms différents. Demandez moins de noms, ou désactivez « %2 »." },
 
     { "&Kopjo", "&Copy", "&Copier" },
     { "Zgjidh &të gjitha", "Select &All", "Tout &sélectionner" },

@@ -25,7 +25,9 @@ enum TInterfaceText {
     itLikeFrench,
     itLikeFile,
     itUnique,
-    // Messages of the styles and of no name twice; %1, %2 are filled in.
+    itChooseList, // the title of the dialog that opens a list of names
+    // Messages of the styles and of no name twice, and the title of their box; %1, %2 are filled in.
+    itError,
     itNotUtf8,
     itTooLarge,
     itNoName,

@@ -61,9 +61,9 @@ QString Platform::saveFileName(QWidget* parent, const QString& folder, const QSt
         parent, QString(), folder, QtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
-QString Platform::openFileName(QWidget* parent, const QString& folder, const QString& filter)
+QString Platform::openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), folder, QtFilter(filter));
+    return QFileDialog::getOpenFileName(parent, caption, folder, QtFilter(filter));
 }
 
 bool Platform::fileExists(const QString& path)

@@ -20,7 +20,7 @@ public:
     // The file chosen in a save dialog, or an empty text when the user cancels.
     virtual QString saveFileName(QWidget* parent, const QString& folder, const QString& filter);
     // The file chosen in an open dialog, or an empty text when the user cancels.
-    virtual QString openFileName(QWidget* parent, const QString& folder, const QString& filter);
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
     virtual bool fileExists(const QString& path);
     // A message box with no owner window, the error icon and a single OK button.
     virtual void errorMessage(const QString& title, const QString& text);

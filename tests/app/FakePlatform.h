@@ -29,8 +29,9 @@ public:
             beforeAnswer();
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
-    QString openFileName(QWidget*, const QString& folder, const QString& filter) override
+    QString openFileName(QWidget*, const QString& caption, const QString& folder, const QString& filter) override
     {
+        openCaptions << caption;
         dialogFolders << folder;
         dialogFilters << filter;
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
@@ -55,6 +56,7 @@ public:
     std::function<void(const QString&)> afterExistsTest; // another program's move, just too late
     QStringList dialogFolders;
     QStringList dialogFilters;
+    QStringList openCaptions;
     QList<QPair<QString, QString>> messages;
     QList<QPair<QString, QString>> exceptions;
     QList<QUrl> urls;

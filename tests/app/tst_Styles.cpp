@@ -213,7 +213,11 @@ void tst_Styles::listsThatCannotBeUsed()
     item("SiEmnatESkedarit1")->trigger();
 
     QCOMPARE(platform->messages.size(), 1);
-    QCOMPARE(platform->messages[0].first, QStringLiteral("Error"));
+    const QMap<QString, QPair<QString, QString>> titles { { "English1", { "Choose a List of Names", "Error" } },
+        { "Fran1", { "Choisissez une liste de noms", "Erreur" } },
+        { "Shqip1", { "Zgjidh një listë emnash", "Gabim" } } };
+    QCOMPARE(platform->openCaptions, QStringList { titles[languageItem].first });
+    QCOMPARE(platform->messages[0].first, titles[languageItem].second);
     QVERIFY2(platform->messages[0].second.startsWith(message.arg(path)), qPrintable(platform->messages[0].second));
     // Nothing changed: the English style is still the one used.
     QVERIFY(item("SiEmnatAnglisht1")->isChecked());
