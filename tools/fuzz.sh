@@ -36,7 +36,7 @@ for target in "${targets[@]}"; do
     if [[ $status -ne 0 ]]; then
         failed+=("$target")
         echo "fuzz: $target FAILED after ${runs:-?} executions (exit $status)"
-        grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error|GenerateNames:|ArrangeFromModel:|ClassifyLetter:)' "$log" | head -n 5 || true
+        grep -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error|${target#fuzz_}:)" "$log" | head -n 5 || true
         while read -r input; do
             echo "fuzz:   input kept: $input (replay: $build/$target $input)"
         done < <(sed -n 's/.*Test unit written to //p' "$log")
