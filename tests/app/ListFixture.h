@@ -5,7 +5,11 @@
 #include "NameListView.h"
 #include "NamesText.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFont>
+#include <QMenu>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstdio>
@@ -54,6 +58,30 @@ inline std::unique_ptr<NameListView> ShownList()
     if (!QTest::qWaitForWindowExposed(view.get()))
         qFatal("the name list was not shown");
     return view;
+}
+
+// The entries of the list's context menu as it opens at a point of the list; the first is chosen
+// when asked, else the menu closes.
+inline QStringList ContextMenuTexts(NameListView* list, QPoint at, bool chooseFirst = false)
+{
+    QStringList texts;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        watch.stop();
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        if (chooseFirst)
+            menu->actions().constFirst()->trigger();
+        menu->close();
+    });
+    watch.start(10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+    return texts;
 }
 
 } // namespace korvanel::test

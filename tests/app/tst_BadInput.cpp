@@ -40,7 +40,6 @@ private slots:
 
 private:
     std::int64_t listedCount() const;
-    void paste(QLineEdit* field, const QString& text);
     void clickCreate() { QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton); }
     bool createNine(); // the window still works: nine names from a plain count
 };
@@ -49,14 +48,6 @@ std::int64_t tst_BadInput::listedCount() const
 {
     const auto* memo = control<NameListView>("Memo1");
     return memo->isEmpty() ? 0 : memo->names()->lineCount();
-}
-
-void tst_BadInput::paste(QLineEdit* field, const QString& text)
-{
-    field->setFocus();
-    field->selectAll();
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
 }
 
 bool tst_BadInput::createNine()

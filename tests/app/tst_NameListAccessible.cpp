@@ -8,16 +8,15 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <cstdio>
 #include <memory>
 
 using korvanel::NameListView;
-using korvanel::NamesText;
 using namespace korvanel::test;
 
 namespace {
 
-const std::string kThreeNames = "ADAM\r\n\xCBRA\r\nIDA\r\n"; // reads "ADAM\nËRA\nIDA\n", 13 characters
+const std::string kThreeNames = "ADAM\r\n\xCBRA\r\nIDA\r\n";
+const QString kThreeNamesRead = "ADAM\n" + kLetterE + "RA\nIDA\n"; // 13 characters
 
 // What an event said, kept after the event itself is gone.
 struct Heard {
@@ -127,7 +126,7 @@ void tst_NameListAccessible::readsAsReadOnlyText()
 
     view_->setNames(Names(kThreeNames));
     QCOMPARE(text()->characterCount(), 13);
-    QCOMPARE(text()->text(0, 13), "ADAM\n" + kLetterE + "RA\nIDA\n");
+    QCOMPARE(text()->text(0, 13), kThreeNamesRead);
     QCOMPARE(text()->text(5, 8), kLetterE + "RA");
     QCOMPARE(text()->text(11, 99), "A\n");
 }
@@ -140,7 +139,7 @@ void tst_NameListAccessible::textAtOffset_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("end");
 
-    const QString all = "ADAM\n" + kLetterE + "RA\nIDA\n";
+    const QString all = kThreeNamesRead;
     QTest::newRow("character") << int(QAccessible::CharBoundary) << 5 << kLetterE << 5 << 6;
     QTest::newRow("character: a line break") << int(QAccessible::CharBoundary) << 4 << "\n" << 4 << 5;
     QTest::newRow("character: the end") << int(QAccessible::CharBoundary) << 13 << "" << 13 << 13;
@@ -273,7 +272,7 @@ void tst_NameListAccessible::caretAndSelection()
     QCOMPARE(view_->hasSelection(), false);
     QCOMPARE(text()->cursorPosition(), 4);
     text()->addSelection(0, 13);
-    QCOMPARE(view_->selectedText(), "ADAM\n" + kLetterE + "RA\nIDA\n");
+    QCOMPARE(view_->selectedText(), kThreeNamesRead);
     text()->setCursorPosition(99);
     QCOMPARE(text()->cursorPosition(), 13);
 }
@@ -287,7 +286,7 @@ void tst_NameListAccessible::eventsFollowTheList()
     QTRY_VERIFY(QAccessible::isActive());
     g_heard = &heard_;
     QAccessible::installUpdateHandler(Listen);
-    const QString all = "ADAM\n" + kLetterE + "RA\nIDA\n";
+    const QString all = kThreeNamesRead;
     using Q = QAccessible;
 
     view_->setNames(Names(kThreeNames));

@@ -6,13 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 
-#include <cstdio>
 #include <memory>
 
 using korvanel::NameListView;
@@ -300,25 +297,7 @@ void tst_NameListView::menuShowsTheTextsSet()
         view_->setMenuTexts(set[0], set[1]);
     QGuiApplication::clipboard()->clear();
 
-    QStringList texts;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        watch.stop();
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator())
-                texts << action->text();
-        menu->actions().constFirst()->trigger();
-        menu->close();
-    });
-    watch.start(10);
-    const QPoint at = rowPoint(0);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view_->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(view_->viewport(), &event);
-
-    QCOMPARE(texts, shown);
+    QCOMPARE(ContextMenuTexts(view_.get(), rowPoint(0), true), shown);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ADAM\n"));
 }
 

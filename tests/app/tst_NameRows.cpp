@@ -103,12 +103,12 @@ void tst_NameRows::lines_data()
     QTest::addColumn<int>("lines");
     QTest::addColumn<Position>("end");
 
-    const auto text = [](const char* bytes) { return std::make_shared<const NamesText>(bytes); };
     QTest::newRow("no names") << std::shared_ptr<const NamesText>() << 0 << Position {};
-    QTest::newRow("empty text") << text("") << 0 << Position {};
-    QTest::newRow("an empty line after the last break") << text("ADAM\r\nIDA\r\n") << 3 << Position { 2, 0 };
-    QTest::newRow("no last break") << text("ADAM\r\nIDA") << 2 << Position { 1, 3 };
-    QTest::newRow("bare line feeds") << text("ADAM\nIDA\n") << 3 << Position { 2, 0 };
+    QTest::newRow("empty text") << korvanel::test::Names("") << 0 << Position {};
+    QTest::newRow("an empty line after the last break")
+        << korvanel::test::Names("ADAM\r\nIDA\r\n") << 3 << Position { 2, 0 };
+    QTest::newRow("no last break") << korvanel::test::Names("ADAM\r\nIDA") << 2 << Position { 1, 3 };
+    QTest::newRow("bare line feeds") << korvanel::test::Names("ADAM\nIDA\n") << 3 << Position { 2, 0 };
 }
 
 void tst_NameRows::lines()

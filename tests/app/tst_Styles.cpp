@@ -38,8 +38,6 @@ private slots:
 
 private:
     QAction* item(const char* name) const { return form->findChild<QAction*>(QLatin1String(name)); }
-    QStringList listedNames() const;
-    bool create(const QString& model, const QString& count);
     QString writeFile(const QByteArray& bytes);
 
     QTemporaryDir folder_;
@@ -53,24 +51,6 @@ void tst_Styles::init()
 void tst_Styles::cleanup()
 {
     closeWindow();
-}
-
-QStringList tst_Styles::listedNames() const
-{
-    auto* memo = control<NameListView>("Memo1");
-    QStringList names;
-    for (std::int64_t i = 0; !memo->isEmpty() && i < memo->names()->lineCount(); ++i)
-        names << QString::fromLatin1(memo->names()->line(i));
-    return names;
-}
-
-bool tst_Styles::create(const QString& model, const QString& count)
-{
-    control<QLineEdit>("Edit1")->setText(model);
-    control<QLineEdit>("Edit2")->setText(count);
-    QSignalSpy finished(form, &TForm1::runFinished);
-    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
-    return form->isRunning() && finished.wait(60000);
 }
 
 QString tst_Styles::writeFile(const QByteArray& bytes)

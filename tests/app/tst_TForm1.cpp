@@ -3,13 +3,13 @@
 #include "Faqja0.h"
 #include "Izoti.h"
 #include "KorvanelApplication.h"
+#include "ListFixture.h"
 #include "NameListView.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,52 +63,7 @@ private slots:
     void escapeEndsARun_data();
     void escapeEndsARun();
     void escapeWhenIdleChangesNothing();
-
-private:
-    QStringList listedNames() const;
-    bool create(); // clicks Create and waits for the run's end; false when no run started
-    QStringList listMenuTexts(); // the entries of the name list's context menu, as it opens
 };
-
-QStringList tst_TForm1::listedNames() const
-{
-    auto* memo = control<NameListView>("Memo1");
-    if (memo->isEmpty())
-        return {};
-    QStringList names;
-    for (std::int64_t i = 0; i < memo->names()->lineCount(); ++i)
-        names << QString::fromLatin1(memo->names()->line(i)); // Windows-1252 letters used are Latin-1 too
-    return names;
-}
-
-bool tst_TForm1::create()
-{
-    QSignalSpy finished(form, &TForm1::runFinished);
-    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
-    if (!form->isRunning())
-        return false;
-    return finished.wait(60000);
-}
-
-QStringList tst_TForm1::listMenuTexts()
-{
-    QStringList texts;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            watch.stop();
-            for (QAction* action : menu->actions())
-                if (!action->isSeparator())
-                    texts << action->text();
-            menu->close();
-        }
-    });
-    watch.start(10);
-    QWidget* list = control<NameListView>("Memo1")->viewport();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), list->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(list, &event);
-    return texts;
-}
 
 void tst_TForm1::init()
 {
@@ -506,7 +461,7 @@ void tst_TForm1::languages()
     QCOMPARE(control<QPushButton>("Button2")->text(), texts[6]);
     QCOMPARE(control<QLabel>("StaticText15")->text(), texts[7]);
     QCOMPARE(form->fileExistsMessage(), texts[8]);
-    QCOMPARE(listMenuTexts(), listMenu);
+    QCOMPARE(korvanel::test::ContextMenuTexts(control<NameListView>("Memo1"), QPoint(5, 5)), listMenu);
     // Texts no language changes.
     QCOMPARE(control<QRadioButton>("RadioButton2")->text(), QStringLiteral("Illyrian Alfabet"));
     QCOMPARE(form->findChild<QMenu*>("Language1")->title(), QStringLiteral("Language"));

@@ -124,7 +124,6 @@ private:
     template <class T> const T& pick(const QList<T>& list) { return list[uniform(0, int(list.size()) - 1)]; }
     void log(const QString& action);
     void typeInto(QLineEdit* field, const QString& text);
-    void pasteInto(QLineEdit* field, const QString& text);
     // Clicks Create, with the mouse or Enter; the run it starts draws from the given seed.
     void clickCreate(std::uint64_t seed);
     void setCountTo(int count);
@@ -176,14 +175,6 @@ void tst_Workout::typeInto(QLineEdit* field, const QString& text)
     }
 }
 
-void tst_Workout::pasteInto(QLineEdit* field, const QString& text)
-{
-    field->setFocus();
-    field->selectAll();
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
-}
-
 void tst_Workout::setCountTo(int count)
 {
     auto* field = control<QLineEdit>("Edit2");
@@ -192,7 +183,7 @@ void tst_Workout::setCountTo(int count)
         field->selectAll();
         typeInto(field, QString::number(count));
     } else {
-        pasteInto(field, QString::number(count));
+        paste(field, QString::number(count));
     }
     QCOMPARE(field->text(), QString::number(count));
 }
@@ -200,7 +191,7 @@ void tst_Workout::setCountTo(int count)
 void tst_Workout::clickCreate(std::uint64_t seed)
 {
     if (chance(0.4))
-        pasteInto(control<QLineEdit>("Edit1"), pick(kGoodModels));
+        paste(control<QLineEdit>("Edit1"), pick(kGoodModels));
     auto* create = control<QPushButton>("Button2");
     const QString count = control<QLineEdit>("Edit2")->text();
     const qsizetype exceptions = platform->exceptions.size();
@@ -379,7 +370,7 @@ void tst_Workout::pasteModel()
 {
     const QString model = pick(kModels);
     log(QStringLiteral("Paste model \"%1\"").arg(model));
-    pasteInto(control<QLineEdit>("Edit1"), model);
+    paste(control<QLineEdit>("Edit1"), model);
     QCOMPARE(control<QLineEdit>("Edit1")->text(), model);
 }
 
@@ -406,7 +397,7 @@ void tst_Workout::pasteCount()
 {
     const QString count = pick(kPastedCounts);
     log(QStringLiteral("Paste count \"%1\"").arg(count));
-    pasteInto(control<QLineEdit>("Edit2"), count);
+    paste(control<QLineEdit>("Edit2"), count);
 }
 
 void tst_Workout::pickSlot()
@@ -574,7 +565,7 @@ void tst_Workout::checkInvariants()
 void tst_Workout::measureMemory(std::uint64_t& into)
 {
     waitForRunEnd();
-    pasteInto(control<QLineEdit>("Edit1"), QStringLiteral("ADAM"));
+    paste(control<QLineEdit>("Edit1"), QStringLiteral("ADAM"));
     setCountTo(9);
     clickCreate(random_());
     waitForRunEnd();

@@ -153,7 +153,7 @@ TEST_F(KilledRuns, AnInterruptedRunLeavesNoFile)
         const int status = Wait(pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the run ended before the signal came";
         EXPECT_FALSE(fs::exists(target));
-        EXPECT_EQ(Strays(target, !unnamed_), std::vector<std::string> {});
+        EXPECT_EQ(Strays(target, /*killed=*/true), std::vector<std::string> {});
     }
 }
 

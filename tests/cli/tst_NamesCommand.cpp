@@ -20,6 +20,7 @@
 
 using namespace korvanel;
 using korvanel::test::JobOf;
+using korvanel::test::ReadFile;
 using korvanel::test::Spells;
 namespace fs = std::filesystem;
 
@@ -38,12 +39,6 @@ RunResult RunCommand(const std::vector<std::string>& args)
     std::ostringstream err;
     const int status = cli::RunNames(views, out, err);
     return { status, out.str(), err.str() };
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 // The lines of the output, or a note on the first line whose end is not the expected one.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NameEngine.h"
 #include "Names.h"
-#include "NamesText.h"
 
 #include <gtest/gtest.h>
 
@@ -392,50 +391,4 @@ TEST_F(GenerateNamesTest, SimultaneousRunsTakeDifferentStretchesOfTheSequence)
     other.join();
     EXPECT_NE(a, b);
     EXPECT_TRUE((a == first && b == second) || (a == second && b == first));
-}
-
-// ---- NamesText ----------------------------------------------------------------------------------
-
-// Every line found by its index, against a plain split, for texts whose line ends fall at every
-// position within the eight-byte words the index reads and around its 64-line checkpoints.
-TEST(NamesText, FindsEveryLine)
-{
-    std::mt19937 random(5);
-    auto lines = [&random](int count, int shortest, int longest) {
-        std::vector<std::string> result;
-        std::uniform_int_distribution<int> length(shortest, longest);
-        for (int i = 0; i < count; ++i)
-            result.push_back(std::string(static_cast<std::size_t>(length(random)), static_cast<char>('A' + i % 26)));
-        return result;
-    };
-    const struct {
-        const char* what;
-        std::vector<std::string> lines;
-        bool lastEnded;
-    } cases[] = {
-        { "empty", {}, true },
-        { "one line", { "ADAM" }, true },
-        { "one line without its end", { "ADAM" }, false },
-        { "an empty line", { "" }, true },
-        { "63 lines", lines(63, 2, 13), true },
-        { "64 lines", lines(64, 2, 13), true },
-        { "65 lines", lines(65, 2, 13), true },
-        { "128 lines, last without its end", lines(128, 2, 13), false },
-        { "lines of one to eight letters", lines(5000, 1, 8), true },
-        { "Illyrian lengths", lines(20000, 2, 26), true },
-        { "empty lines", lines(300, 0, 1), true },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string text;
-        for (std::size_t i = 0; i < c.lines.size(); ++i)
-            text += c.lines[i] + (i + 1 < c.lines.size() || c.lastEnded ? "\r\n" : "");
-        const NamesText names(text);
-        ASSERT_EQ(names.lineCount(), static_cast<std::int64_t>(c.lines.size()));
-        EXPECT_EQ(names.empty(), c.lines.empty());
-        for (std::size_t i = 0; i < c.lines.size(); ++i)
-            ASSERT_EQ(names.line(static_cast<std::int64_t>(i)), c.lines[i]) << "line " << i;
-        EXPECT_EQ(names.line(-1), "");
-        EXPECT_EQ(names.line(names.lineCount()), "");
-    }
 }

@@ -27,17 +27,12 @@ void PrintTo(NamesFileWriter::Temporary temporary, std::ostream* out)
 } // namespace korvanel::files
 
 using namespace korvanel::files;
+using korvanel::test::ReadFile;
 namespace fs = std::filesystem;
 using Temporary = NamesFileWriter::Temporary;
 using Kind = NamesFileError::Kind;
 
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
 
 // What a folder holds, hidden files included, sorted.
 std::vector<std::string> Listing(const fs::path& folder)
@@ -50,20 +45,17 @@ std::vector<std::string> Listing(const fs::path& folder)
 }
 
 // A names text as the engine makes it: Windows-1252, lines ended by CR LF.
-std::string EngineText(int lines, const std::string& name = "ADAM")
-{
-    std::string text;
-    for (int i = 0; i < lines; ++i)
-        text += name + "\r\n";
-    return text;
-}
-
 std::string Utf8Lines(int lines, const std::string& name, const char* end)
 {
     std::string text;
     for (int i = 0; i < lines; ++i)
         text += name + end;
     return text;
+}
+
+std::string EngineText(int lines, const std::string& name = "ADAM")
+{
+    return Utf8Lines(lines, name, "\r\n");
 }
 
 std::string TemporaryName(const ::testing::TestParamInfo<Temporary>& info)

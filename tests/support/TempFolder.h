@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -46,6 +48,13 @@ inline bool UnnamedFilesWork(const std::filesystem::path& folder)
     const bool linkable = std::filesystem::exists("/proc/self/fd/" + std::to_string(fd));
     close(fd);
     return linkable;
+}
+
+// A file's bytes, or nothing when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 } // namespace korvanel::test
