@@ -88,6 +88,9 @@ FRENCH_SPELLING_ALLOWED = {
     "Aymar", "Bayard",
     # French names with the endings that mostly mark transcriptions.
     "David", "Alfred", "Joachim", "Casimir", "Siegfried", "Wilfried",
+    "Ingrid", "Astrid", "Aaron", "Isaac",
+    # Unaccented spellings INSEE records beside the accented ones.
+    "Dorothee", "Gwenaelle", "Gwenael",
 }
 
 FRENCH_VOWEL_ENDING_ALLOWED = {
@@ -104,7 +107,8 @@ FRENCH_VOWEL_ENDING_ALLOWED = {
     # men
     "Arno", "Bruno", "Enzo", "Hugo", "Léo", "Lino", "Malo", "Matéo",
     "Mathéo", "Matthéo", "Mattéo", "Milo", "Nathéo", "Néo", "Nino", "Roméo",
-    "Téo", "Théo", "Timéo", "Ugo",
+    "Téo", "Théo", "Timéo", "Ugo", "Theo", "Timeo", "Matheo", "Mateo", "Leo",
+    "Sacha",
 }
 
 FRENCH_EXCLUDED = {
