@@ -63,6 +63,22 @@ void BM_GenerateLearnedNames(benchmark::State& state, TAlphabet alphabet)
     Report(state, bytes);
 }
 
+// The same learned names with no name twice: each drawn with the names before it taken out.
+void BM_GenerateUniqueLearnedNames(benchmark::State& state, TAlphabet alphabet)
+{
+    SeedRandom(1);
+    TGenerationJob job = AlternatingJob(alphabet);
+    job.style = BuiltInStyle(bsEnglish);
+    job.rules.unique = true;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = GenerateNames(job);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    Report(state, bytes);
+}
+
 // Reading a list of 100,000 names from a file and learning its letter model, as choosing
 // "like names from a file" and the first run do.
 void BM_PrepareStyleFrom100000Names(benchmark::State& state)
@@ -116,6 +132,8 @@ BENCHMARK_CAPTURE(BM_GenerateNames, standard, abStandard)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(BM_GenerateNames, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateLearnedNames, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateLearnedNames, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateUniqueLearnedNames, standard, abStandard)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateUniqueLearnedNames, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareStyleFrom100000Names)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);

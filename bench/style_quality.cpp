@@ -147,6 +147,6 @@ int main(int argc, char** argv)
     }
     const char* titles[] = { "albanian", "english", "french" };
     for (TBuiltInStyle style : { bsAlbanian, bsEnglish, bsFrench })
-        Measure(titles[style], ReadNameList(BuiltInNames(style)).words);
+        Measure(titles[style], BuiltInStyle(style)->words());
     return 0;
 }

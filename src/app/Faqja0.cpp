@@ -152,11 +152,19 @@ TForm1::TForm1(QWidget* parent)
     handle(ui_->SiEmnatAnglisht1, &QAction::triggered, &TForm1::SiEmnatAnglisht1Click);
     handle(ui_->SiEmnatFrengjisht1, &QAction::triggered, &TForm1::SiEmnatFrengjisht1Click);
     handle(ui_->SiEmnatESkedarit1, &QAction::triggered, &TForm1::SiEmnatESkedarit1Click);
+    auto* sexes = new QActionGroup(this);
+    for (QAction* item : { ui_->EmnaGrashOseBurrash1, ui_->EmnaGrash1, ui_->EmnaBurrash1 })
+        sexes->addAction(item);
+    handle(ui_->EmnaGrashOseBurrash1, &QAction::triggered, &TForm1::EmnaGrashOseBurrash1Click);
+    handle(ui_->EmnaGrash1, &QAction::triggered, &TForm1::EmnaGrash1Click);
+    handle(ui_->EmnaBurrash1, &QAction::triggered, &TForm1::EmnaBurrash1Click);
+    ui_->Stili1->setToolTipsVisible(true);
     progressTimer_.setInterval(kProgressIntervalMs);
     connect(&progressTimer_, &QTimer::timeout, this, &TForm1::ShowProgress);
 
     Form2 = new TForm2(this);
     FileExistsMessage = InterfaceText(ilIllyrian, itFileExists);
+    ShowSexItems();
     SetSpokenTexts();
 }
 
@@ -313,10 +321,12 @@ void TForm1::Button2Click()
     TGenerationJob job = JobFor(CheckedAlphabet(), pattern, count);
     job.style = style_;
     job.rules.unique = ui_->AsnjiEmen1->isChecked();
-    if (const std::uint64_t rows = LetterRows(job); job.rules.unique && static_cast<std::uint64_t>(count) > rows) {
-        Platform::instance().errorMessage(
-            Text(itError), Text(itTooManyUnique).arg(QLocale::c().toString(rows), Text(itUnique)));
-        return;
+    if (job.rules.unique) {
+        if (const std::uint64_t names = DistinctNames(job); static_cast<std::uint64_t>(count) > names) {
+            Platform::instance().errorMessage(
+                Text(itError), Text(itTooManyUnique).arg(QLocale::c().toString(names), Text(itUnique)));
+            return;
+        }
     }
     StartRun(job);
 }
@@ -326,8 +336,8 @@ void TForm1::StartRun(const TGenerationJob& job)
     // Refuse a run whose text cannot fit: under overcommit a huge allocation succeeds and the
     // system kills the program later, which no handler can catch.
     std::uint64_t text = NamesText::BytesFor(MaxTextBytes(job), job.count);
-    if (job.rules.unique)
-        text = std::min(text, UINT64_MAX - NameSet::BytesFor(job.count)) + NameSet::BytesFor(job.count);
+    const std::uint64_t unique = UniqueRunBytes(job);
+    text = std::min(text, UINT64_MAX - unique) + unique;
     const std::uint64_t needed = text > UINT64_MAX - kMemoryHeadroom ? UINT64_MAX : text + kMemoryHeadroom;
     const std::uint64_t available = Platform::instance().availableMemory();
     if (needed > available)
@@ -411,10 +421,12 @@ void TForm1::SetLanguage(TInterfaceLanguage language)
     const std::pair<QAction*, TInterfaceText> items[] = { { ui_->MajmenEmnat1, itSave }, { ui_->PerKorvanel1, itAbout },
         { ui_->ShkronjaRastesisht1, itRandom }, { ui_->SiEmnatShqip1, itLikeAlbanian },
         { ui_->SiEmnatAnglisht1, itLikeEnglish }, { ui_->SiEmnatFrengjisht1, itLikeFrench },
-        { ui_->SiEmnatESkedarit1, itLikeFile }, { ui_->AsnjiEmen1, itUnique } };
+        { ui_->SiEmnatESkedarit1, itLikeFile }, { ui_->AsnjiEmen1, itUnique },
+        { ui_->EmnaGrashOseBurrash1, itEitherSex }, { ui_->EmnaGrash1, itFemale }, { ui_->EmnaBurrash1, itMale } };
     for (const auto& [item, text] : items)
         item->setText(Text(text));
     ui_->Memo1->setMenuTexts(Text(itCopy), Text(itSelectAll));
+    ShowSexItems();
     SetSpokenTexts();
     FitCaptions();
 }
@@ -440,6 +452,36 @@ void TForm1::ChooseStyle(QAction* item, std::shared_ptr<const TNameStyle> style)
 {
     styleItem_ = item;
     style_ = std::move(style);
+    builtInStyle_.reset();
+    ShowSexItems();
+}
+
+void TForm1::ChooseBuiltInStyle(QAction* item, TBuiltInStyle style)
+{
+    ChooseStyle(item, BuiltInStyle(style, sex_));
+    builtInStyle_ = style;
+    ShowSexItems();
+}
+
+void TForm1::ChooseSex(TNameSex sex)
+{
+    sex_ = sex;
+    if (builtInStyle_)
+        style_ = BuiltInStyle(*builtInStyle_, sex_);
+}
+
+// Only a built-in style knows women's from men's names; otherwise the items are greyed out and
+// say why, on hover and to a screen reader.
+void TForm1::ShowSexItems()
+{
+    const bool known = builtInStyle_.has_value();
+    const QString why = known ? QString() : Text(style_ ? itSexFromFile : itSexAtRandom);
+    for (QAction* item : { ui_->EmnaGrashOseBurrash1, ui_->EmnaGrash1, ui_->EmnaBurrash1 }) {
+        item->setEnabled(known);
+        item->setToolTip(known ? item->text() : why);
+        item->setStatusTip(why);
+        item->setWhatsThis(why);
+    }
 }
 
 void TForm1::ShkronjaRastesisht1Click()
@@ -449,17 +491,17 @@ void TForm1::ShkronjaRastesisht1Click()
 
 void TForm1::SiEmnatShqip1Click()
 {
-    ChooseStyle(ui_->SiEmnatShqip1, BuiltInStyle(bsAlbanian));
+    ChooseBuiltInStyle(ui_->SiEmnatShqip1, bsAlbanian);
 }
 
 void TForm1::SiEmnatAnglisht1Click()
 {
-    ChooseStyle(ui_->SiEmnatAnglisht1, BuiltInStyle(bsEnglish));
+    ChooseBuiltInStyle(ui_->SiEmnatAnglisht1, bsEnglish);
 }
 
 void TForm1::SiEmnatFrengjisht1Click()
 {
-    ChooseStyle(ui_->SiEmnatFrengjisht1, BuiltInStyle(bsFrench));
+    ChooseBuiltInStyle(ui_->SiEmnatFrengjisht1, bsFrench);
 }
 
 // A list that cannot be used changes nothing: the style checked before stays.

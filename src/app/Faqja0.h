@@ -4,12 +4,14 @@
 
 #include "InterfaceTexts.h"
 #include "NameEngine.h"
+#include "NameStyle.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -56,6 +58,11 @@ public:
     void SiEmnatAnglisht1Click();
     void SiEmnatFrengjisht1Click();
     void SiEmnatESkedarit1Click();
+    // Women's names, men's names or either, for the built-in styles: a group of which one is
+    // checked, greyed out with the other styles.
+    void EmnaGrashOseBurrash1Click() { ChooseSex(korvanel::nsEither); }
+    void EmnaGrash1Click() { ChooseSex(korvanel::nsFemale); }
+    void EmnaBurrash1Click() { ChooseSex(korvanel::nsMale); }
 
 signals:
     // A run ended and its names, if any, are in the list.
@@ -83,6 +90,9 @@ private:
     void ApplyFonts();
     void FitCaptions();
     void ChooseStyle(QAction* item, std::shared_ptr<const korvanel::TNameStyle> style);
+    void ChooseBuiltInStyle(QAction* item, korvanel::TBuiltInStyle style);
+    void ChooseSex(korvanel::TNameSex sex);
+    void ShowSexItems();
     QString Text(TInterfaceText which) const;
     void SetSpokenTexts();
 
@@ -101,4 +111,6 @@ private:
     TInterfaceLanguage language_ = ilIllyrian;
     std::shared_ptr<const korvanel::TNameStyle> style_; // letters at random when empty
     QAction* styleItem_ = nullptr; // the checked style, to go back to when a file cannot be used
+    std::optional<korvanel::TBuiltInStyle> builtInStyle_; // when the style is a built-in one
+    korvanel::TNameSex sex_ = korvanel::nsEither;
 };

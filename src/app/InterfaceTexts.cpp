@@ -29,6 +29,17 @@ constexpr TTranslations kTexts[] = {
     { "Si emnat frëngjisht", "Like French Names", "Comme des noms français" },
     { "Si emnat e një skedari…", "Like Names from a File…", "Comme des noms d'un fichier…" },
     { "Asnjë emën dy herë", "No Name Twice", "Aucun nom deux fois" },
+    { "Emna grash ose burrash", "Female or Male Names", "Noms féminins ou masculins" },
+    { "Emna grash", "Female Names", "Noms féminins" },
+    { "Emna burrash", "Male Names", "Noms masculins" },
+    { "Një listë emnash nuk thotë a janë emna grash apo burrash: zgjidh emnat shqip, anglisht ose frëngjisht për këtë.",
+        "A list of names does not say which are women's and which men's: choose Albanian, English or French names for "
+        "this.",
+        "Une liste de noms ne dit pas lesquels sont féminins ou masculins : choisissez des noms albanais, anglais ou "
+        "français pour cela." },
+    { "Shkronjat rastësisht nuk kanë gjini: zgjidh emnat shqip, anglisht ose frëngjisht për këtë.",
+        "Letters at random have no sex: choose Albanian, English or French names for this.",
+        "Des lettres au hasard n'ont pas de sexe : choisissez des noms albanais, anglais ou français pour cela." },
     { "Zgjidh një listë emnash", "Choose a List of Names", "Choisissez une liste de noms" },
 
     { "Gabim", "Error", "Erreur" },

@@ -25,6 +25,11 @@ enum TInterfaceText {
     itLikeFrench,
     itLikeFile,
     itUnique,
+    itEitherSex,
+    itFemale,
+    itMale,
+    itSexFromFile, // why the three above are greyed out
+    itSexAtRandom,
     itChooseList, // the title of the dialog that opens a list of names
     // Messages of the styles and of no name twice, and the title of their box; %1, %2 are filled in.
     itError,

@@ -39,11 +39,6 @@ void WriteNames(const TGenerationJob& job, NamesWriter& writer)
         writer.FinishShort();
         const std::int64_t made = generator.made();
         const std::string names = std::to_string(made) + (made == 1 ? " name" : " names");
-        if (job.rules.unique && !job.style && !job.rules.excluded && job.alphabet == abIllyrian)
-            UsageError(OptionName(OptionId::Unique) + " found only " + std::to_string(made)
-                + " different names before new ones became too rare; under the illyrian alphabet some letter rows "
-                  "spell the same name, so give at most "
-                + names + " for this pattern");
         UsageError("only " + names + " turned up that the style's examples, " + OptionName(OptionId::Exclude) + " and "
             + OptionName(OptionId::Unique) + " let through before new ones became too rare; give at most " + names
             + " for this pattern, or fewer rules");

@@ -48,6 +48,9 @@ constexpr OptionInfo kOptions[] = {
         "name a line); the letters still keep the pattern, and no\n"
         "name of the examples is printed (default: letters at random)",
         &Options::like, true },
+    { OptionId::Sex, "--sex", "SEX", "use female or male, with --like albanian, english or french",
+        "make women's names (female) or men's names (male) that sound\n"
+        "like the --like style's (default: either)" },
     { OptionId::Begins, "--begins", "TEXT", "give letters of the alphabet that fit the first slots, such as KR",
         "begin every name with TEXT, letters of the alphabet that\n"
         "fit the pattern's first slots",
@@ -98,6 +101,7 @@ Examples:
   korvanel-names --model Teuta --alphabet illyrian --count 5
   korvanel-names --slots CVCCV --count 1000 --unique --seed 7 --output names.txt
   korvanel-names --like albanian --alphabet illyrian --model Dardan --begins D
+  korvanel-names --like french --sex female --model Marie --unique --count 20
 )";
 
 constexpr std::size_t kHelpColumn = 20;
@@ -162,6 +166,15 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     });
 }
 
+TNameSex ParseSex(const OptionInfo& option, std::string_view text)
+{
+    if (EqualsIgnoringCase(text, "female"))
+        return nsFemale;
+    if (EqualsIgnoringCase(text, "male"))
+        return nsMale;
+    UsageError(std::string(option.name) + " " + Quoted(text) + " is not known; " + std::string(option.allowed));
+}
+
 TAlphabet ParseAlphabet(const OptionInfo& option, std::string_view text)
 {
     if (EqualsIgnoringCase(text, "standard"))
@@ -223,6 +236,9 @@ Options ParseOptions(std::span<const std::string_view> args)
         switch (option->id) {
         case OptionId::Alphabet:
             options.alphabet = ParseAlphabet(*option, value);
+            break;
+        case OptionId::Sex:
+            options.sex = ParseSex(*option, value);
             break;
         case OptionId::Count:
             options.count = static_cast<std::int64_t>(

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "NameEngine.h"
+#include "NameStyle.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,7 @@ enum class OptionId {
     Slots,
     Alphabet,
     Like,
+    Sex,
     Begins,
     Ends,
     Exclude,
@@ -40,6 +42,7 @@ struct Options {
     std::optional<std::string> slots;
     TAlphabet alphabet = abStandard;
     std::optional<std::string> like; // a built-in style's name or a file
+    std::optional<TNameSex> sex; // women's or men's names; either when not given
     std::optional<std::string> begins; // UTF-8, as given
     std::optional<std::string> ends;
     std::optional<std::string> exclude; // a file

@@ -80,7 +80,9 @@ std::vector<std::string> ReadList(OptionId id, const std::string& path)
     return list.words;
 }
 
-std::shared_ptr<const TNameStyle> StyleFor(const std::string& like)
+// The style --like names, of the sex --sex names. A list of names says nothing of its names'
+// sex, so --sex is refused for a file, and without a style.
+std::shared_ptr<const TNameStyle> StyleFor(const std::string& like, std::optional<TNameSex> sex)
 {
     static constexpr std::array<std::pair<std::string_view, TBuiltInStyle>, 3> kBuiltIn { {
         { "albanian", bsAlbanian },
@@ -92,7 +94,11 @@ std::shared_ptr<const TNameStyle> StyleFor(const std::string& like)
         c = static_cast<char>(LowerCp1252(static_cast<unsigned char>(c)));
     for (const auto& [name, style] : kBuiltIn)
         if (lower == name)
-            return BuiltInStyle(style);
+            return BuiltInStyle(style, sex.value_or(nsEither));
+    if (sex)
+        UsageError(OptionName(OptionId::Sex) + " cannot be told from a list of names such as " + Quoted(like)
+            + "; give " + OptionName(OptionId::Like) + " albanian, english or french, or leave out "
+            + OptionName(OptionId::Sex));
     return std::make_shared<const TNameStyle>(ReadList(OptionId::Like, like));
 }
 
@@ -160,18 +166,21 @@ TGenerationJob MakeJob(const Options& options)
     if (options.ends)
         job.rules.ends = RuleText(OptionId::Ends, *options.ends);
     CheckRuleTexts(job, patternText);
+    if (options.sex && !options.like)
+        UsageError(OptionName(OptionId::Sex) + " needs a style of names; give " + OptionName(OptionId::Like)
+            + " albanian, english or french with it");
     if (options.like)
-        job.style = StyleFor(*options.like);
+        job.style = StyleFor(*options.like, options.sex);
     if (options.exclude)
         job.rules.excluded = ExcludedNames(*options.exclude, options.alphabet);
     job.rules.unique = options.unique;
     if (options.unique) {
-        const std::uint64_t rows = LetterRows(job);
-        if (static_cast<std::uint64_t>(options.count) > rows)
+        const std::uint64_t names = DistinctNames(job);
+        if (static_cast<std::uint64_t>(options.count) > names)
             UsageError(OptionName(OptionId::Unique) + " " + OptionName(OptionId::Count) + " "
                 + std::to_string(options.count) + " asks for more names than the pattern " + patternText
-                + " can make under the " + AlphabetName(options.alphabet) + " alphabet; give at most "
-                + std::to_string(rows));
+                + " can make under the " + AlphabetName(options.alphabet) + " alphabet"
+                + (job.style ? ", the style's own names left out" : "") + "; give at most " + std::to_string(names));
     }
     return job;
 }

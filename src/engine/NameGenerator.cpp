@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -40,26 +41,22 @@ struct Letter {
 
 // One column of a Walker alias table, with the way on: a draw that lands in column j keeps letter
 // j when the rest of its bits fall below the threshold and takes the alias otherwise. Each outcome
-// holds all that follows from it, the letter's two bytes as they lie in memory in its low half
-// (the second 0 for a one-byte letter) and the next position's table row above, so that the
-// only work between two letters is one load.
+// holds all that follows from it, the letter's index at its position in the low bits and the next
+// position's table row above, so that the only work between two letters is one load.
 struct AliasEntry {
     std::uint32_t threshold;
     std::uint32_t outcome[2]; // kept, alias
 };
 static_assert(sizeof(AliasEntry) == 12);
 
-// Where the second byte of a letter lies in an outcome.
-constexpr std::uint32_t kSecondByte = std::endian::native == std::endian::little ? 0xFF00 : 0x00FF;
+constexpr int kLetterBits = 6;
+constexpr std::uint32_t kLetterMask = (1u << kLetterBits) - 1;
 
-std::uint32_t Outcome(std::size_t row, const Letter& letter)
+std::uint32_t Outcome(std::size_t row, std::size_t letter)
 {
-    // A table holds an entry for each three letters of a class, at most 26 * 26 * 26 of them.
-    assert(row <= 0xFFFF);
-    const char bytes[2] = { letter.bytes[0], letter.size > 1 ? letter.bytes[1] : '\0' };
-    std::uint16_t spelled = 0;
-    std::memcpy(&spelled, bytes, 2);
-    return static_cast<std::uint32_t>(row) << 16 | spelled;
+    if (row >= std::size_t { 1 } << (32 - kLetterBits))
+        throw std::length_error("the style's model is too large for this pattern");
+    return static_cast<std::uint32_t>(row) << kLetterBits | static_cast<std::uint32_t>(letter);
 }
 
 // A letter position of the pattern: the letters it may take and how one is drawn.
@@ -68,7 +65,12 @@ struct Position {
     TLetterClass letterClass = lcNone;
     std::vector<std::uint8_t> letters; // AlphabetLetters indices
     std::vector<Letter> spelled; // their bytes, in the same order
-    std::vector<AliasEntry> table; // learned style: one alias table per state of the two letters before
+    // Learned style: one alias table per model state that can stand before this position, the
+    // index of the state after each entry's letter among those before the next position, and,
+    // with no name twice, each entry's chance.
+    std::vector<AliasEntry> table;
+    std::vector<std::uint32_t> next;
+    std::vector<double> chances;
 };
 
 // What the inner loop reads of a position, packed together.
@@ -137,7 +139,7 @@ inline void DrawNames(
     // state kept behind a reference would be stored and reloaded around every letter.
     LaneDraws random = draw;
     std::size_t at[Count] = {};
-    std::uint32_t row[Count] = {}; // learned style: the outcome of the letter before, row 0 at first
+    std::uint32_t row[Count] = {}; // learned style: the table row the letter before chose, 0 at first
     std::uint32_t bits[Learned ? Count * kSlotCount : 1];
     const std::uint32_t* nextBits = bits;
     if constexpr (Learned)
@@ -152,13 +154,14 @@ inline void DrawNames(
                 // A position of one letter draws too, and always keeps it: no branch here, and
                 // none on the outcome, which is random and would be mispredicted often.
                 const std::uint64_t wide = static_cast<std::uint64_t>(*nextBits++) * p.size;
-                const AliasEntry& entry = p.table[(row[c] >> 16) + static_cast<std::uint32_t>(wide >> 32)];
+                const AliasEntry& entry = p.table[row[c] + static_cast<std::uint32_t>(wide >> 32)];
                 const std::uint32_t kept = entry.outcome[0];
                 const std::uint32_t alias = entry.outcome[1];
-                row[c] = static_cast<std::uint32_t>(wide) < entry.threshold ? kept : alias;
-                const auto spelled = static_cast<std::uint16_t>(row[c]);
-                std::memcpy(out, &spelled, 2);
-                at[c] += Wide && (row[c] & kSecondByte) != 0 ? 2 : 1;
+                const std::uint32_t outcome = static_cast<std::uint32_t>(wide) < entry.threshold ? kept : alias;
+                row[c] = outcome >> kLetterBits;
+                const Letter letter = p.letters[outcome & kLetterMask];
+                std::memcpy(out, letter.bytes, 2);
+                at[c] += Wide ? letter.size : 1;
             } else {
                 const std::uint32_t x = p.size > 1 ? random(p.size, p.threshold) : 0;
                 const Letter letter = p.letters[x];
@@ -177,12 +180,24 @@ inline void DrawNames(
     draw = random;
 }
 
+// A node of the trie of letter rows drawn with no name twice and a learned style.
+struct TrieNode {
+    double taken = 0; // the chance of the rows drawn below
+    std::uint32_t firstChild = 0; // 0: none
+    std::uint32_t sibling = 0;
+    std::uint64_t drawn = 0; // rows drawn below
+    std::uint8_t letter = 0;
+};
+
+// A position's letters are at most the consonants of an alphabet; an outcome holds their index.
+constexpr std::size_t kMostLetters = 64;
+static_assert(kMostLetters == kLetterMask + 1);
+
 // Walker's alias method (Vose's construction) for weights that are all positive: column j keeps
 // letter j while a 32-bit fraction falls below thresholds[j] and takes aliases[j] otherwise.
 void BuildAliasTable(
     const double* weights, std::size_t size, double total, std::uint32_t* thresholds, std::uint8_t* aliases)
 {
-    constexpr std::size_t kMostLetters = 64;
     double scaled[kMostLetters];
     std::uint32_t small[kMostLetters];
     std::uint32_t large[kMostLetters];
@@ -336,6 +351,96 @@ bool CanSpell(std::string_view name, const std::vector<Position>& positions)
     return reachable >> name.size() & 1;
 }
 
+// The job's letter positions with the bytes of their letters, the begins and ends texts applied.
+// Throws std::invalid_argument when they cannot be.
+std::vector<Position> SpelledPositions(const TGenerationJob& job)
+{
+    std::vector<Position> positions = LetterPositions(job);
+    if (FixRuleLetters(job, positions).kind != TRuleProblem::rpNone)
+        throw std::invalid_argument("the begins or ends text does not fit the pattern");
+    const auto& all = AlphabetLetters(job.alphabet);
+    for (Position& p : positions)
+        for (const std::uint8_t letter : p.letters) {
+            Letter spelled {};
+            spelled.size = static_cast<std::uint8_t>(all[letter].size());
+            std::memcpy(spelled.bytes, all[letter].data(), spelled.size);
+            p.spelled.push_back(spelled);
+        }
+    return positions;
+}
+
+// The style's examples that the positions can spell: those a run must leave out.
+NameSet SpellableExamples(const TLetterModel& model, const std::vector<Position>& positions)
+{
+    std::size_t shortest = 0;
+    std::size_t longest = 0;
+    for (const Position& p : positions) {
+        std::size_t least = 2;
+        std::size_t most = 0;
+        for (const Letter& letter : p.spelled) {
+            least = std::min<std::size_t>(least, letter.size);
+            most = std::max<std::size_t>(most, letter.size);
+        }
+        shortest += least;
+        longest += most;
+    }
+    NameSet examples;
+    for (const std::string& example : model.examples())
+        if (example.size() >= shortest && example.size() <= longest && CanSpell(example, positions))
+            examples.Insert(example);
+    return examples;
+}
+
+// The different names the positions spell. Rows of one-byte letters each spell their own; with
+// two-byte letters (L+LL and LL+L both spell LLL) the names are counted through the sets of ways a
+// name's bytes so far can be cut, each set once: a subset construction over the bytes.
+std::uint64_t DistinctSpellings(const std::vector<Position>& positions)
+{
+    std::uint64_t rows = 1;
+    bool wide = false;
+    for (const Position& p : positions) {
+        rows = SaturatingMultiply(rows, p.letters.size());
+        for (const Letter& letter : p.spelled)
+            wide = wide || letter.size > 1;
+    }
+    if (!wide)
+        return rows;
+    // A way of cutting: the positions spelled, and the second byte still owed by a two-byte letter.
+    using Cut = std::uint32_t; // position << 8 | owed byte
+    using Cuts = std::vector<Cut>;
+    std::map<Cuts, std::uint64_t> counted;
+    const std::uint32_t last = static_cast<std::uint32_t>(positions.size());
+    auto count = [&](auto& self, const Cuts& cuts) -> std::uint64_t {
+        if (const auto found = counted.find(cuts); found != counted.end())
+            return found->second;
+        std::uint64_t names = 0;
+        std::map<char, Cuts> after; // by the next byte
+        for (const Cut cut : cuts) {
+            const std::uint32_t p = cut >> 8;
+            if (const char owed = static_cast<char>(cut & 0xFF); owed != 0) {
+                after[owed].push_back((p + 1) << 8);
+                continue;
+            }
+            if (p == last) {
+                names = 1; // the name may end here
+                continue;
+            }
+            for (const Letter& letter : positions[p].spelled)
+                after[letter.bytes[0]].push_back(
+                    letter.size > 1 ? p << 8 | static_cast<unsigned char>(letter.bytes[1]) : (p + 1) << 8);
+        }
+        for (auto& [byte, next] : after) {
+            std::sort(next.begin(), next.end());
+            next.erase(std::unique(next.begin(), next.end()), next.end());
+            const std::uint64_t more = self(self, next);
+            names = names > kSaturated - more ? kSaturated : names + more;
+        }
+        counted.emplace(cuts, names);
+        return names;
+    };
+    return count(count, Cuts { 0 });
+}
+
 } // namespace
 
 TRuleProblem CheckRules(const TGenerationJob& job)
@@ -370,33 +475,34 @@ struct NameGenerator::Impl {
     std::size_t sizes[kLearnedSideBySide] {};
     int nextCandidate = kLearnedSideBySide; // all used up at first
     std::uint64_t rows = 1;
+    std::uint64_t distinct = 1; // the different names the positions spell
     std::uint64_t guard = 0;
     std::uint64_t repeats = 0; // draws that brought a name already made
     std::int64_t made = 0;
 
+    // No name twice with a learned style: the letter rows drawn so far, names given or left out,
+    // as a trie whose nodes hold their chance, which the next draws leave out.
+    std::vector<TrieNode> trie;
+    std::vector<std::uint64_t> rowsFrom; // the letter rows of the positions from p to the end
+
     explicit Impl(const TGenerationJob& from);
     void Learn();
     bool Rejected(std::string_view name);
+    bool DrawUnseenRow(LaneDraws& draw, std::uint8_t* letters, double& chance);
+    void TakeOut(const std::uint8_t* letters, double chance);
+    template <bool Wide> TRunEnd FillUnique(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
     template <bool Wide, bool Learned>
     TRunEnd Fill(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
 };
 
 NameGenerator::Impl::Impl(const TGenerationJob& from)
     : job(from)
-    , positions(LetterPositions(from))
+    , positions(SpelledPositions(from))
 {
-    if (FixRuleLetters(job, positions).kind != TRuleProblem::rpNone)
-        throw std::invalid_argument("the begins or ends text does not fit the pattern");
-    const auto& all = AlphabetLetters(job.alphabet);
-    for (Position& p : positions) {
+    for (const Position& p : positions) {
         std::size_t longest = 0;
-        for (const std::uint8_t letter : p.letters) {
-            Letter spelled {};
-            spelled.size = static_cast<std::uint8_t>(all[letter].size());
-            std::memcpy(spelled.bytes, all[letter].data(), spelled.size);
-            p.spelled.push_back(spelled);
-            longest = std::max<std::size_t>(longest, spelled.size);
-        }
+        for (const Letter& letter : p.spelled)
+            longest = std::max<std::size_t>(longest, letter.size);
         wide = wide || longest > 1;
         maxNameBytes += longest;
         rows = SaturatingMultiply(rows, p.letters.size());
@@ -404,6 +510,7 @@ NameGenerator::Impl::Impl(const TGenerationJob& from)
     plain = positions.empty() || (!job.style && !job.rules.any());
     if (!positions.empty() && job.style)
         Learn();
+    distinct = DistinctSpellings(positions);
     for (const Position& p : positions) {
         const auto size = static_cast<std::uint32_t>(p.letters.size());
         draws.push_back({ p.table.data(), p.spelled.data(), size, 65536u % size });
@@ -415,82 +522,79 @@ NameGenerator::Impl::Impl(const TGenerationJob& from)
 }
 
 // Conditions the style's model on the pattern: the chance of a letter is that of the model times
-// the total chance of every way the rest of the pattern, and then the end, can follow it. Those
-// totals are summed backwards from the end once a run; each position then draws from one alias
-// table per pair of letters before it.
+// the total chance of every way the rest of the pattern, and then the end, can follow it. The
+// model's states that can stand before each position are found walking forwards; the totals are
+// summed walking back from the end, once a run, and each state then draws from one alias table.
 void NameGenerator::Impl::Learn()
 {
     model = &job.style->Model(job.alphabet);
-    const int boundary = model->letterCount();
-    const int last = static_cast<int>(positions.size());
-    const std::vector<std::uint8_t> boundaryOnly { static_cast<std::uint8_t>(boundary) };
-    auto letters = [&](int p) -> const std::vector<std::uint8_t>& {
-        return p < 0 ? boundaryOnly : positions[static_cast<std::size_t>(p)].letters;
-    };
+    const std::size_t last = positions.size();
 
-    // Walking back from the end: ahead holds, for each pair (i, j) of letters at positions p - 2
-    // and p - 1, the total chance, up to a factor, of the letters from p on and then the end. The
-    // chance of letter t at p is in proportion to its chance after (i, j) times ahead at p + 1
-    // for (j, t): that is the alias table of state (i, j), and the weights sum to ahead at p.
-    const auto& afterLast = letters(last - 1);
-    std::vector<double> ahead(letters(last - 2).size() * afterLast.size());
-    for (std::size_t i = 0; i < letters(last - 2).size(); ++i)
-        for (std::size_t j = 0; j < afterLast.size(); ++j)
-            ahead[i * afterLast.size() + j] = model->Probability(letters(last - 2)[i], afterLast[j], boundary);
-
-    std::vector<double> totals;
-    double weights[64];
-    std::uint32_t thresholds[64];
-    std::uint8_t aliases[64];
-    for (int p = last - 1; p >= 0; --p) {
-        Position& position = positions[static_cast<std::size_t>(p)];
-        const auto& before2 = letters(p - 2);
-        const auto& before1 = letters(p - 1);
+    std::vector<std::vector<int>> states(last + 1);
+    states[0] = { TLetterModel::kStartState };
+    std::vector<std::int32_t> indexOf(model->stateCount(), -1);
+    for (std::size_t p = 0; p < last; ++p) {
+        Position& position = positions[p];
         const std::size_t n = position.letters.size();
-        const std::size_t following = p + 1 < last ? letters(p + 1).size() : 0;
-        position.table.resize(before2.size() * before1.size() * n);
-        totals.assign(before2.size() * before1.size(), 0.0);
-        double largest = 0;
-        for (std::size_t i = 0; i < before2.size(); ++i)
-            for (std::size_t j = 0; j < before1.size(); ++j) {
-                const double* chances = model->Row(before2[i], before1[j]);
-                const double* next = &ahead[j * n];
-                double total = 0;
-                for (std::size_t t = 0; t < n; ++t)
-                    total += weights[t] = chances[position.letters[t]] * next[t];
-                BuildAliasTable(weights, n, total, thresholds, aliases);
-                // After letter t the two letters before are (j, t): that row of the next table.
-                AliasEntry* entries = &position.table[(i * before1.size() + j) * n];
-                for (std::size_t t = 0; t < n; ++t) {
-                    const std::size_t alias = aliases[t];
-                    entries[t].threshold = thresholds[t];
-                    entries[t].outcome[0] = Outcome((j * n + t) * following, position.spelled[t]);
-                    entries[t].outcome[1] = Outcome((j * n + alias) * following, position.spelled[alias]);
+        position.next.resize(states[p].size() * n);
+        for (std::size_t s = 0; s < states[p].size(); ++s)
+            for (std::size_t t = 0; t < n; ++t) {
+                const int after = model->Next(states[p][s], position.letters[t]);
+                auto& index = indexOf[static_cast<std::size_t>(after)];
+                if (index < 0) {
+                    index = static_cast<std::int32_t>(states[p + 1].size());
+                    states[p + 1].push_back(after);
                 }
-                totals[i * before1.size() + j] = total;
-                largest = std::max(largest, total);
+                position.next[s * n + t] = static_cast<std::uint32_t>(index);
             }
+        for (const int after : states[p + 1])
+            indexOf[static_cast<std::size_t>(after)] = -1;
+    }
+
+    // ahead[s]: the total chance, up to a factor, of what can follow state s of the next position.
+    const int end = model->letterCount();
+    std::vector<double> ahead;
+    for (const int state : states[last])
+        ahead.push_back(model->Row(state)[end]);
+    std::vector<double> totals;
+    double weights[kMostLetters];
+    std::uint32_t thresholds[kMostLetters];
+    std::uint8_t aliases[kMostLetters];
+    for (std::size_t p = last; p-- > 0;) {
+        Position& position = positions[p];
+        const std::size_t n = position.letters.size();
+        const std::size_t following = p + 1 < last ? positions[p + 1].letters.size() : 0;
+        position.table.resize(states[p].size() * n);
+        if (job.rules.unique)
+            position.chances.resize(states[p].size() * n);
+        totals.assign(states[p].size(), 0.0);
+        double largest = 0;
+        for (std::size_t s = 0; s < states[p].size(); ++s) {
+            const float* chances = model->Row(states[p][s]);
+            const std::uint32_t* next = &position.next[s * n];
+            double total = 0;
+            for (std::size_t t = 0; t < n; ++t)
+                total += weights[t] = static_cast<double>(chances[position.letters[t]]) * ahead[next[t]];
+            BuildAliasTable(weights, n, total, thresholds, aliases);
+            AliasEntry* entries = &position.table[s * n];
+            for (std::size_t t = 0; t < n; ++t) {
+                entries[t].threshold = thresholds[t];
+                entries[t].outcome[0] = Outcome(next[t] * following, t);
+                entries[t].outcome[1] = Outcome(next[aliases[t]] * following, aliases[t]);
+            }
+            if (job.rules.unique)
+                for (std::size_t t = 0; t < n; ++t)
+                    position.chances[s * n + t] = weights[t] / total;
+            totals[s] = total;
+            largest = std::max(largest, total);
+        }
         // Scaled so that thirteen small chances in a row do not run out of exponent.
         for (double& total : totals)
             total /= largest;
         ahead.swap(totals);
     }
 
-    std::size_t shortest = 0;
-    std::size_t longest = 0;
-    for (const Position& p : positions) {
-        std::size_t least = 2;
-        std::size_t most = 0;
-        for (const Letter& letter : p.spelled) {
-            least = std::min<std::size_t>(least, letter.size);
-            most = std::max<std::size_t>(most, letter.size);
-        }
-        shortest += least;
-        longest += most;
-    }
-    for (const std::string& example : model->examples())
-        if (example.size() >= shortest && example.size() <= longest && CanSpell(example, positions))
-            examples.Insert(example);
+    examples = SpellableExamples(*model, positions);
 }
 
 bool NameGenerator::Impl::Rejected(std::string_view name)
@@ -503,6 +607,152 @@ bool NameGenerator::Impl::Rejected(std::string_view name)
         return false;
     ++repeats;
     return true;
+}
+
+// A uniform fraction in [0, 1) of 53 bits.
+double Fraction(LaneDraws& draw)
+{
+    const std::uint64_t high = draw.Bits32();
+    const std::uint64_t low = draw.Bits32();
+    return static_cast<double>((high << 21) ^ (low >> 11)) * 0x1p-53;
+}
+
+// Draws a letter row from the conditioned model with every row drawn before left out: where the
+// trie holds rows below a prefix, each next letter weighs its chance less theirs; below a prefix
+// with none, the plain tables draw. Nothing when every row has been drawn.
+bool NameGenerator::Impl::DrawUnseenRow(LaneDraws& draw, std::uint8_t* letters, double& chance)
+{
+    if (trie[0].drawn >= rowsFrom[0])
+        return false;
+    std::uint32_t node = 0;
+    bool onTrie = true;
+    std::size_t state = 0;
+    chance = 1;
+    double weights[kMostLetters];
+    for (std::size_t p = 0; p < positions.size(); ++p) {
+        const Position& position = positions[p];
+        const std::size_t n = position.letters.size();
+        const double* chances = &position.chances[state * n];
+        std::size_t t = 0;
+        if (onTrie) {
+            for (std::size_t x = 0; x < n; ++x)
+                weights[x] = chance * chances[x];
+            std::uint32_t children[kMostLetters] = {};
+            for (std::uint32_t child = trie[node].firstChild; child != 0; child = trie[child].sibling) {
+                const TrieNode& below = trie[child];
+                children[below.letter] = child;
+                weights[below.letter]
+                    = below.drawn >= rowsFrom[p + 1] ? 0 : std::max(weights[below.letter] - below.taken, 0.0);
+            }
+            double sum = 0;
+            for (std::size_t x = 0; x < n; ++x)
+                sum += weights[x];
+            if (!(sum > 0)) {
+                // What is left is too rare for a double to tell from what was taken: the rows left
+                // count instead.
+                for (std::size_t x = 0; x < n; ++x)
+                    sum += weights[x]
+                        = static_cast<double>(rowsFrom[p + 1] - (children[x] ? trie[children[x]].drawn : 0));
+            }
+            double at = Fraction(draw) * sum;
+            t = n;
+            for (std::size_t x = 0; x < n; ++x)
+                if (weights[x] > 0) {
+                    t = x;
+                    if (at < weights[x])
+                        break;
+                    at -= weights[x];
+                }
+            node = children[t];
+            onTrie = node != 0;
+        } else {
+            const AliasEntry& entry
+                = position.table[state * n + ((static_cast<std::uint64_t>(draw.Bits32()) * n) >> 32)];
+            const std::uint32_t column = static_cast<std::uint32_t>(&entry - &position.table[state * n]);
+            t = draw.Bits32() < entry.threshold ? column : entry.outcome[1] & kLetterMask;
+        }
+        letters[p] = static_cast<std::uint8_t>(t);
+        chance *= chances[t];
+        state = position.next[state * n + t];
+    }
+    return true;
+}
+
+void NameGenerator::Impl::TakeOut(const std::uint8_t* letters, double chance)
+{
+    std::uint32_t node = 0;
+    trie[0].taken += chance;
+    ++trie[0].drawn;
+    for (std::size_t p = 0; p < positions.size(); ++p) {
+        std::uint32_t child = trie[node].firstChild;
+        while (child != 0 && trie[child].letter != letters[p])
+            child = trie[child].sibling;
+        if (child == 0) {
+            child = static_cast<std::uint32_t>(trie.size());
+            TrieNode added;
+            added.letter = letters[p];
+            added.sibling = trie[node].firstChild;
+            trie.push_back(added);
+            trie[node].firstChild = child;
+        }
+        trie[child].taken += chance;
+        ++trie[child].drawn;
+        node = child;
+    }
+}
+
+// No name twice with a learned style: each name is drawn from the conditioned model with the names
+// already given taken out, so a run meets any count up to the names the pattern can make.
+template <bool Wide>
+TRunEnd NameGenerator::Impl::FillUnique(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw)
+{
+    if (trie.empty()) {
+        trie.emplace_back();
+        rowsFrom.assign(positions.size() + 1, 1);
+        for (std::size_t p = positions.size(); p-- > 0;)
+            rowsFrom[p] = SaturatingMultiply(rowsFrom[p + 1], positions[p].letters.size());
+    }
+    char batch[kBatchBytes];
+    const char* const batchEnd = batch + sizeof batch;
+    std::uint8_t letters[kSlotCount];
+    std::int64_t n = 0;
+    TRunEnd end = TRunEnd::Finished;
+    while (n < count && end == TRunEnd::Finished) {
+        char* out = batch;
+        for (; n < count && static_cast<std::size_t>(batchEnd - out) >= kNameRoom + 2; ++n) {
+            if (!progress(n)) {
+                end = TRunEnd::Stopped;
+                break;
+            }
+            for (;;) {
+                double chance = 0;
+                if (!DrawUnseenRow(draw, letters, chance)) {
+                    end = TRunEnd::Exhausted;
+                    break;
+                }
+                TakeOut(letters, chance);
+                char* at = out;
+                for (std::size_t p = 0; p < positions.size(); ++p)
+                    Put<Wide>(at, positions[p].spelled[letters[p]]);
+                const std::string_view name(out, static_cast<std::size_t>(at - out));
+                // Under Illyrian two rows can spell one name: the set catches the second.
+                const bool repeated = Wide && !seen.Insert(name);
+                if (repeated || (!examples.empty() && examples.Contains(name))
+                    || (job.rules.excluded && job.rules.excluded->Contains(name)))
+                    continue;
+                out = at;
+                break;
+            }
+            if (end != TRunEnd::Finished)
+                break;
+            out[0] = '\r';
+            out[1] = '\n';
+            out += 2;
+        }
+        text.append(batch, static_cast<std::size_t>(out - batch));
+    }
+    made += n;
+    return end;
 }
 
 template <bool Wide, bool Learned>
@@ -587,6 +837,9 @@ TRunEnd NameGenerator::Generate(std::int64_t count, std::string& text, TProgress
         run.made += n;
         return stopped ? TRunEnd::Stopped : TRunEnd::Finished;
     }
+    if (run.model && run.job.rules.unique)
+        return run.wide ? run.FillUnique<true>(count, text, progress, draw)
+                        : run.FillUnique<false>(count, text, progress, draw);
     if (run.model)
         return run.wide ? run.Fill<true, true>(count, text, progress, draw)
                         : run.Fill<false, true>(count, text, progress, draw);
@@ -602,7 +855,31 @@ std::int64_t NameGenerator::made() const
 std::uint64_t NameGenerator::maxDistinct() const
 {
     const std::uint64_t examples = impl_->examples.size();
-    return impl_->rows > examples ? impl_->rows - examples : 0;
+    return impl_->distinct > examples ? impl_->distinct - examples : 0;
+}
+
+std::uint64_t UniqueRunBytes(const TGenerationJob& job)
+{
+    if (!job.rules.unique)
+        return 0;
+    const auto names = static_cast<std::uint64_t>(std::max<std::int64_t>(job.count, 0));
+    if (!job.style)
+        return NameSet::BytesFor(names);
+    // A trie node a letter, and the set that catches two rows spelling one name under Illyrian.
+    const std::uint64_t nodes = SaturatingMultiply(names, static_cast<std::uint64_t>(job.length) + 1);
+    const std::uint64_t trie = SaturatingMultiply(nodes, 2 * sizeof(TrieNode));
+    const std::uint64_t set = job.alphabet == abIllyrian ? NameSet::BytesFor(names) : 0;
+    return trie > kSaturated - set ? kSaturated : trie + set;
+}
+
+std::uint64_t DistinctNames(const TGenerationJob& job)
+{
+    const std::vector<Position> positions = SpelledPositions(job);
+    const std::uint64_t distinct = DistinctSpellings(positions);
+    if (!job.style || positions.empty())
+        return distinct;
+    const std::uint64_t examples = SpellableExamples(job.style->Model(job.alphabet), positions).size();
+    return distinct > examples ? distinct - examples : 0;
 }
 
 } // namespace korvanel

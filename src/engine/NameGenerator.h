@@ -35,6 +35,14 @@ TRuleProblem CheckRules(const TGenerationJob& job);
 // both spell LLL), so the different names can be fewer. Saturates.
 std::uint64_t LetterRows(const TGenerationJob& job);
 
+// How many different names the job can give: the names its pattern and rules spell, less the
+// examples its style never gives (the excluded names are not counted out). A run with no name
+// twice meets any count up to this. Saturates. Throws std::invalid_argument as NameGenerator does.
+std::uint64_t DistinctNames(const TGenerationJob& job);
+
+// The memory that keeping no name twice takes for the job's names, at most; 0 without the rule.
+std::uint64_t UniqueRunBytes(const TGenerationJob& job);
+
 enum class TRunEnd {
     Finished, // every name asked for was made
     Stopped, // the progress call asked to stop
@@ -58,8 +66,7 @@ public:
 
     // Names made so far in all calls.
     std::int64_t made() const;
-    // No more different names than this can be made: the pattern's letter rows, less the
-    // examples a learned style never gives. Saturates.
+    // DistinctNames of the job.
     std::uint64_t maxDistinct() const;
 
 private:

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NameStyle.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace korvanel {
@@ -102,20 +105,6 @@ const LetterIndex& IndexOf(TAlphabet alphabet)
     static const LetterIndex illyrian(abIllyrian);
     return alphabet == abIllyrian ? illyrian : standard;
 }
-
-// Witten-Bell smoothing: a context that was followed by many different letters gives more of its
-// weight to the shorter context. kBackOff scales that weight; below 1 the model keeps closer to
-// the letter triples it has seen.
-constexpr double kBackOff = 0.1;
-// Every letter and the end keep this much weight in the model of single letters, so that no
-// pattern is ever impossible.
-constexpr double kFloor = 0.5;
-// The chances after two letters are raised to this power and made to sum to one again: what the
-// examples say often is favoured a little more than they say it, which keeps names closer to the
-// language. Tuned with bench/style_quality: at 1.2, on a list of 5,000 names 87% of 5-letter and
-// 84% of 8-letter names use only letter triples of names the model never saw, and 14% of
-// 5-letter names are such names themselves.
-constexpr double kSharpening = 1.2;
 
 } // namespace
 
@@ -258,92 +247,90 @@ TNameList ReadNameListFile(const std::string& path)
     return ReadNameList(text);
 }
 
-TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<std::string>& words)
-    : letters_(static_cast<int>(AlphabetLetters(alphabet).size()))
+namespace {
+
+// How much a name counts for the number of people who bear it: one more for every tenfold.
+double WeightOf(double people)
 {
-    const std::size_t symbols = static_cast<std::size_t>(letters_) + 1;
-    const std::size_t boundary = symbols - 1;
-    std::vector<double> triples(symbols * symbols * symbols);
-    std::vector<double> pairs(symbols * symbols);
-    std::vector<double> singles(symbols);
-    std::unordered_set<std::string> spelledSeen;
-    for (const std::string& word : words) {
-        const auto letters = CutIntoLetters(word, alphabet);
-        if (!letters || letters->size() < 2)
-            continue;
-        std::string spelled = SpelledFor(word, alphabet);
-        if (!spelledSeen.insert(spelled).second)
-            continue; // under Standard, ËRA and ERA are one name
-        if (NameSet::Fits(spelled))
-            examples_.push_back(std::move(spelled));
-        std::size_t before2 = boundary;
-        std::size_t before1 = boundary;
-        for (std::size_t i = 0; i <= letters->size(); ++i) {
-            const std::size_t next = i < letters->size() ? (*letters)[i] : boundary;
-            triples[(before2 * symbols + before1) * symbols + next] += 1;
-            pairs[before1 * symbols + next] += 1;
-            singles[next] += 1;
-            before2 = before1;
-            before1 = next;
+    return 1 + std::log10(std::max(people, 1.0));
+}
+
+} // namespace
+
+std::vector<TExampleName> ReadWeightedNames(std::string_view utf8)
+{
+    std::vector<TExampleName> names;
+    std::unordered_map<std::string, std::size_t> at;
+    while (!utf8.empty()) {
+        const std::size_t end = std::min(utf8.find('\n'), utf8.size());
+        const std::string_view line = utf8.substr(0, end);
+        utf8.remove_prefix(std::min(end + 1, utf8.size()));
+        const std::size_t tab = line.find('\t');
+        double people = 1;
+        if (tab != std::string_view::npos)
+            people = std::strtod(std::string(line.substr(tab + 1)).c_str(), nullptr);
+        for (std::string& word : ReadNameList(line.substr(0, tab)).words) {
+            const auto [found, added] = at.try_emplace(word, names.size());
+            if (added)
+                names.push_back({ std::move(word), 0 });
+            names[found->second].weight += WeightOf(people);
         }
     }
-
-    // The chance of every symbol alone, then after one letter, then after two.
-    double total = 0;
-    for (const double count : singles)
-        total += count;
-    std::vector<double> single(symbols);
-    for (std::size_t x = 0; x < symbols; ++x)
-        single[x] = (singles[x] + kFloor) / (total + kFloor * static_cast<double>(symbols));
-
-    auto smooth = [&](const double* counts, const double* shorter, double* out) {
-        double sum = 0;
-        double kinds = 0;
-        for (std::size_t x = 0; x < symbols; ++x) {
-            sum += counts[x];
-            kinds += counts[x] > 0 ? 1 : 0;
-        }
-        const double weight = kBackOff * kinds;
-        for (std::size_t x = 0; x < symbols; ++x)
-            out[x] = sum > 0 ? (counts[x] + weight * shorter[x]) / (sum + weight) : shorter[x];
-    };
-    std::vector<double> afterOne(symbols * symbols);
-    for (std::size_t b = 0; b < symbols; ++b)
-        smooth(&pairs[b * symbols], single.data(), &afterOne[b * symbols]);
-    probabilities_.resize(symbols * symbols * symbols);
-    for (std::size_t a = 0; a < symbols; ++a)
-        for (std::size_t b = 0; b < symbols; ++b) {
-            double* row = &probabilities_[(a * symbols + b) * symbols];
-            smooth(&triples[(a * symbols + b) * symbols], &afterOne[b * symbols], row);
-            double sum = 0;
-            for (std::size_t x = 0; x < symbols; ++x)
-                sum += row[x] = std::pow(row[x], kSharpening);
-            for (std::size_t x = 0; x < symbols; ++x)
-                row[x] /= sum;
-        }
+    return names;
 }
 
 TNameStyle::TNameStyle(std::vector<std::string> words)
-    : words_(std::move(words))
+    : examples_(std::move(words))
+{
+    learned_.reserve(examples_.size());
+    for (const std::string& word : examples_)
+        learned_.push_back({ word, 1 });
+}
+
+TNameStyle::TNameStyle(std::vector<TExampleName> learned, std::vector<std::string> examples)
+    : learned_(std::move(learned))
+    , examples_(std::move(examples))
 {
 }
 
 const TLetterModel& TNameStyle::Model(TAlphabet alphabet) const
 {
     const std::size_t i = alphabet == abIllyrian ? 1 : 0;
-    std::call_once(learned_[i], [&] { models_[i] = std::make_unique<TLetterModel>(alphabet, words_); });
+    std::call_once(
+        learnedOnce_[i], [&] { models_[i] = std::make_unique<TLetterModel>(alphabet, learned_, examples_); });
     return *models_[i];
 }
 
-std::shared_ptr<const TNameStyle> BuiltInStyle(TBuiltInStyle style)
+std::shared_ptr<const TNameStyle> BuiltInStyle(TBuiltInStyle style, TNameSex sex)
 {
-    static const std::array<std::shared_ptr<const TNameStyle>, 3> styles = [] {
-        std::array<std::shared_ptr<const TNameStyle>, 3> made;
-        for (TBuiltInStyle s : { bsAlbanian, bsEnglish, bsFrench })
-            made[s] = std::make_shared<const TNameStyle>(ReadNameList(BuiltInNames(s)).words);
+    using Styles = std::array<std::array<std::shared_ptr<const TNameStyle>, 3>, kBuiltInStyleCount>;
+    static const Styles styles = [] {
+        Styles made;
+        for (int s = 0; s < kBuiltInStyleCount; ++s) {
+            const auto builtIn = static_cast<TBuiltInStyle>(s);
+            std::vector<TExampleName> female = ReadWeightedNames(BuiltInNames(builtIn, nsFemale));
+            std::vector<TExampleName> male = ReadWeightedNames(BuiltInNames(builtIn, nsMale));
+            // Either sex: a name on both lists counts for both.
+            std::vector<TExampleName> either = female;
+            std::unordered_map<std::string, std::size_t> at;
+            for (std::size_t i = 0; i < either.size(); ++i)
+                at.emplace(either[i].word, i);
+            for (const TExampleName& name : male) {
+                if (const auto found = at.find(name.word); found != at.end())
+                    either[found->second].weight += name.weight;
+                else
+                    either.push_back(name);
+            }
+            std::vector<std::string> examples;
+            for (const TExampleName& name : either)
+                examples.push_back(name.word);
+            made[static_cast<std::size_t>(s)][nsEither] = std::make_shared<const TNameStyle>(either, examples);
+            made[static_cast<std::size_t>(s)][nsFemale] = std::make_shared<const TNameStyle>(female, examples);
+            made[static_cast<std::size_t>(s)][nsMale] = std::make_shared<const TNameStyle>(male, examples);
+        }
         return made;
     }();
-    return styles[style];
+    return styles[static_cast<std::size_t>(style)][static_cast<std::size_t>(sex)];
 }
 
 } // namespace korvanel

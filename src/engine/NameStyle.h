@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Styles: names that sound like a list of example names. The examples are read, folded to the
-// letters of the alphabets and learned as a letter model: which letter follows the two before it,
-// with the start and the end of a name counting as letters.
+// letters of the alphabets and learned as a letter model (LetterModel.h).
 #pragma once
 
+#include "LetterModel.h"
 #include "NameEngine.h"
 #include "NameSet.h"
 
@@ -50,52 +50,40 @@ TNameList ReadNameList(std::string_view utf8);
 // A file that is over kMaxNameListBytes is not read.
 TNameList ReadNameListFile(const std::string& path);
 
-// A learned letter model of names under one alphabet. Letters are AlphabetLetters indices; the
-// index letterCount() stands for the boundary: the start before a name and the end after it.
-class TLetterModel {
-public:
-    TLetterModel(TAlphabet alphabet, const std::vector<std::string>& words);
-
-    int letterCount() const { return letters_; }
-    // The chance that `next` follows `before2` and `before1`; every letter and the end keep a
-    // small chance in every context.
-    double Probability(int before2, int before1, int next) const { return Row(before2, before1)[next]; }
-    // The chances of every symbol after the two given, the end last.
-    const double* Row(int before2, int before1) const
-    {
-        const auto symbols = static_cast<std::size_t>(letters_ + 1);
-        return &probabilities_[(static_cast<std::size_t>(before2) * symbols + static_cast<std::size_t>(before1))
-            * symbols];
-    }
-    // The examples as this alphabet spells them; a learned style never gives one of them.
-    const std::vector<std::string>& examples() const { return examples_; }
-
-private:
-    int letters_;
-    std::vector<double> probabilities_;
-    std::vector<std::string> examples_;
-};
-
 // Names that sound like a list of examples. Its letter models are learned on first use, once an
 // alphabet, and may be shared by runs on several threads.
 class TNameStyle {
 public:
+    // A user's list: every name counts the same, and none is given.
     explicit TNameStyle(std::vector<std::string> words);
+    // Names to learn from with their weights, and the names never to give.
+    TNameStyle(std::vector<TExampleName> learned, std::vector<std::string> examples);
 
-    const std::vector<std::string>& words() const { return words_; }
+    // The names never to give.
+    const std::vector<std::string>& words() const { return examples_; }
     const TLetterModel& Model(TAlphabet alphabet) const;
 
 private:
-    std::vector<std::string> words_;
-    mutable std::array<std::once_flag, 2> learned_;
+    std::vector<TExampleName> learned_;
+    std::vector<std::string> examples_;
+    mutable std::array<std::once_flag, 2> learnedOnce_;
     mutable std::array<std::unique_ptr<TLetterModel>, 2> models_;
 };
 
 enum TBuiltInStyle { bsAlbanian, bsEnglish, bsFrench };
+inline constexpr int kBuiltInStyleCount = 3;
 
-// The examples built into the program, as UTF-8 text with one name a line.
-std::string_view BuiltInNames(TBuiltInStyle style);
-// A style of the built-in examples, made once.
-std::shared_ptr<const TNameStyle> BuiltInStyle(TBuiltInStyle style);
+// Women's names, men's names, or either: each built-in style has a list of each.
+enum TNameSex { nsEither, nsFemale, nsMale };
+
+// A built-in list as UTF-8 text, one name a line followed by a tab and how many people bear it.
+std::string_view BuiltInNames(TBuiltInStyle style, TNameSex sex);
+// The names of such a text with their weights: a common name counts for more than a rare one,
+// though far less than in proportion, so that rare names still shape the model. Names given on
+// several lines, or split from one, add up.
+std::vector<TExampleName> ReadWeightedNames(std::string_view utf8);
+// A style of the built-in examples of one sex, or of both, made once. It never gives a name of
+// either list.
+std::shared_ptr<const TNameStyle> BuiltInStyle(TBuiltInStyle style, TNameSex sex = nsEither);
 
 } // namespace korvanel

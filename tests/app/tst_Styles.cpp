@@ -34,6 +34,8 @@ private slots:
     void listsThatCannotBeUsed_data();
     void listsThatCannotBeUsed();
     void noNameTwice();
+    void sexItems_data();
+    void sexItems();
     void tooFewNewNamesEndsTheRunWithAMessage();
 
 private:
@@ -69,13 +71,16 @@ void tst_Styles::menuTexts_data()
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("Illyrian") << "Shqip1"
                               << QStringList { "Stili", "Shkronja rastësisht", "Si emnat shqip", "Si emnat anglisht",
-                                     "Si emnat frëngjisht", "Si emnat e një skedari…", "Asnjë emën dy herë" };
+                                     "Si emnat frëngjisht", "Si emnat e një skedari…", "Emna grash ose burrash",
+                                     "Emna grash", "Emna burrash", "Asnjë emën dy herë" };
     QTest::newRow("English") << "English1"
                              << QStringList { "Style", "Letters at Random", "Like Albanian Names", "Like English Names",
-                                    "Like French Names", "Like Names from a File…", "No Name Twice" };
+                                    "Like French Names", "Like Names from a File…", "Female or Male Names",
+                                    "Female Names", "Male Names", "No Name Twice" };
     QTest::newRow("French") << "Fran1"
                             << QStringList { "Style", "Lettres au hasard", "Comme des noms albanais",
                                    "Comme des noms anglais", "Comme des noms français", "Comme des noms d'un fichier…",
+                                   "Noms féminins ou masculins", "Noms féminins", "Noms masculins",
                                    "Aucun nom deux fois" };
 }
 
@@ -97,6 +102,7 @@ void tst_Styles::menuTexts()
     QCOMPARE(bar.indexOf(menu->menuAction()), bar.indexOf(form->findChild<QMenu*>("Language1")->menuAction()) + 1);
     QVERIFY(item("ShkronjaRastesisht1")->isChecked());
     QVERIFY(!item("AsnjiEmen1")->isChecked());
+    QVERIFY(item("EmnaGrashOseBurrash1")->isChecked());
 }
 
 void tst_Styles::builtInStylesShapeTheNames_data()
@@ -226,10 +232,72 @@ void tst_Styles::noNameTwice()
     QCOMPARE(listedNames().size(), 120); // the last names stay
 }
 
+void tst_Styles::sexItems_data()
+{
+    QTest::addColumn<QString>("languageItem");
+    QTest::addColumn<QString>("atRandom");
+    QTest::addColumn<QString>("fromFile");
+    QTest::newRow("Illyrian") << "Shqip1"
+                              << "Shkronjat rastësisht nuk kanë gjini: zgjidh emnat shqip, anglisht ose frëngjisht për "
+                                 "këtë."
+                              << "Një listë emnash nuk thotë a janë emna grash apo burrash: zgjidh emnat shqip, "
+                                 "anglisht ose frëngjisht për këtë.";
+    QTest::newRow("English") << "English1"
+                             << "Letters at random have no sex: choose Albanian, English or French names for this."
+                             << "A list of names does not say which are women's and which men's: choose Albanian, "
+                                "English or French names for this.";
+    QTest::newRow("French") << "Fran1"
+                            << "Des lettres au hasard n'ont pas de sexe : choisissez des noms albanais, anglais ou "
+                               "français pour cela."
+                            << "Une liste de noms ne dit pas lesquels sont féminins ou masculins : choisissez des noms "
+                               "albanais, anglais ou français pour cela.";
+}
+
+// Women's or men's names go with a built-in style and stay chosen across styles; otherwise the
+// items are greyed out and say why in the window's language.
+void tst_Styles::sexItems()
+{
+    QFETCH(QString, languageItem);
+    QFETCH(QString, atRandom);
+    QFETCH(QString, fromFile);
+    item(qPrintable(languageItem))->trigger();
+    const char* const sexItems[] = { "EmnaGrashOseBurrash1", "EmnaGrash1", "EmnaBurrash1" };
+    auto greyedSaying = [&](const QString& why) {
+        for (const char* name : sexItems)
+            if (item(name)->isEnabled() || item(name)->statusTip() != why || item(name)->toolTip() != why)
+                return false;
+        return true;
+    };
+    QVERIFY(greyedSaying(atRandom));
+
+    item("SiEmnatAnglisht1")->trigger();
+    for (const char* name : sexItems)
+        QVERIFY(item(name)->isEnabled());
+    item("EmnaGrash1")->trigger();
+    QVERIFY(create(QStringLiteral("MARIA"), QStringLiteral("9")));
+    QCOMPARE(form->lastJob().style, BuiltInStyle(bsEnglish, nsFemale));
+    item("SiEmnatFrengjisht1")->trigger();
+    item("EmnaBurrash1")->trigger();
+    QVERIFY(create(QStringLiteral("MARIA"), QStringLiteral("9")));
+    QCOMPARE(form->lastJob().style, BuiltInStyle(bsFrench, nsMale));
+    QVERIFY(item("EmnaBurrash1")->isChecked());
+
+    platform->openAnswers << writeFile("Ana\nBesa\n");
+    item("SiEmnatESkedarit1")->trigger();
+    QVERIFY(greyedSaying(fromFile));
+    item("SiEmnatShqip1")->trigger();
+    QVERIFY(create(QStringLiteral("TEUTA"), QStringLiteral("9")));
+    QCOMPARE(form->lastJob().style, BuiltInStyle(bsAlbanian, nsMale));
+    item("EmnaGrashOseBurrash1")->trigger();
+    item("ShkronjaRastesisht1")->trigger();
+    QVERIFY(greyedSaying(atRandom));
+}
+
 void tst_Styles::tooFewNewNamesEndsTheRunWithAMessage()
 {
-    // Examples that are every VC name but EZ: the style never gives an example, and with no
-    // name twice only EZ is left.
+    // Examples that are every VC name but EZ: the style never gives an example, so with no name
+    // twice only EZ is left, which the count is checked against before the run; without it the
+    // run finds nothing but EZ.
     QByteArray list;
     for (const char* vowel : { "A", "E", "I", "O", "U", "Y" })
         for (const char* consonant :
@@ -240,11 +308,22 @@ void tst_Styles::tooFewNewNamesEndsTheRunWithAMessage()
     item("SiEmnatESkedarit1")->trigger();
     item("AsnjiEmen1")->trigger();
     item("Fran1")->trigger();
-    QVERIFY(create(QStringLiteral("AB"), QStringLiteral("9")));
-    QCOMPARE(listedNames(), QStringList { "EZ" });
+    QVERIFY(!create(QStringLiteral("AB"), QStringLiteral("9")));
     QCOMPARE(platform->messages.size(), 1);
     QCOMPARE(platform->messages[0].second,
-        QStringLiteral("Aucun nouveau nom ne se présentait plus pour ce modèle : 1 des 9 noms demandés sont listés."));
+        QStringLiteral("Ce modèle n'a pas plus de 1 noms différents. Demandez moins de noms, ou désactivez « Aucun nom "
+                       "deux fois »."));
+
+    // Every VC name an example: nothing can be made.
+    platform->messages.clear();
+    platform->openAnswers << writeFile(list + "EZ\n");
+    item("SiEmnatESkedarit1")->trigger();
+    item("AsnjiEmen1")->trigger();
+    QVERIFY(create(QStringLiteral("AB"), QStringLiteral("9")));
+    QCOMPARE(listedNames(), QStringList {});
+    QCOMPARE(platform->messages.size(), 1);
+    QCOMPARE(platform->messages[0].second,
+        QStringLiteral("Aucun nouveau nom ne se présentait plus pour ce modèle : 0 des 9 noms demandés sont listés."));
     QVERIFY(control<QPushButton>("Button2")->isEnabled());
 }
 

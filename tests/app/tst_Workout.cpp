@@ -8,6 +8,7 @@
 #include "Izoti.h"
 #include "KorvanelApplication.h"
 #include "NameListView.h"
+#include "NameStyle.h"
 #include "NamesText.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
@@ -339,6 +340,17 @@ void tst_Workout::pickStyle()
     log(QStringLiteral("Style %1").arg(QLatin1String(style)));
     control<QAction>(style)->trigger();
     QVERIFY(control<QAction>(style)->isChecked());
+    // Women's or men's names now and then; they are for the built-in styles only.
+    static const char* const kSexes[] = { "EmnaGrashOseBurrash1", "EmnaGrash1", "EmnaBurrash1" };
+    const bool builtIn = style != kStyles[0];
+    for (const char* sex : kSexes)
+        QCOMPARE(control<QAction>(sex)->isEnabled(), builtIn);
+    if (builtIn && chance(0.3)) {
+        const char* sex = kSexes[uniform(0, 2)];
+        log(QStringLiteral("Sex %1").arg(QLatin1String(sex)));
+        control<QAction>(sex)->trigger();
+        QVERIFY(control<QAction>(sex)->isChecked());
+    }
     // No name twice is turned on now and then and soon off again: a run that asks for more new names
     // than the style gives searches for a while before it ends.
     auto* unique = control<QAction>("AsnjiEmen1");
@@ -564,6 +576,12 @@ void tst_Workout::checkInvariants()
 // conditions at each measure.
 void tst_Workout::measureMemory(std::uint64_t& into)
 {
+    // The built-in styles' letter models are learned once each, on first use, and kept: learned
+    // before either measure, they are not counted as growth.
+    for (const TBuiltInStyle style : { bsAlbanian, bsEnglish, bsFrench })
+        for (const TNameSex sex : { nsEither, nsFemale, nsMale })
+            for (const TAlphabet alphabet : { abStandard, abIllyrian })
+                BuiltInStyle(style, sex)->Model(alphabet);
     waitForRunEnd();
     paste(control<QLineEdit>("Edit1"), QStringLiteral("ADAM"));
     setCountTo(9);

@@ -145,6 +145,9 @@ TEST(Options, Table)
         { { "--like=french", "--slots", "CVCVV", "--count", "700", "--unique" }, 0, "", 700, "CVCVV" },
         { { "--begins", "kr", "--ends", "na", "--model", "KRISTINA", "--count", "20" }, 0, "", 20, "CCVCCVCV" },
         { { "--begins", "SH", "--alphabet", "illyrian", "--slots", "CVC" }, 0, "", 9, "CVC", abIllyrian },
+        { { "--like", "english", "--sex", "female", "--model", "MARIA", "--count", "50" }, 0, "", 50, "CVCVV" },
+        { { "--like", "French", "--sex", "MALE", "--model", "ANTOINE", "--unique", "--count", "20" }, 0, "", 20,
+            "VCCVVCV" },
 
         // patterns
         { { "--slots", "V" }, 2, "--slots 'V' gives a pattern of 1 letter; a pattern needs at least 2" },
@@ -190,6 +193,8 @@ TEST(Options, Table)
         { { "--model", "ABC", "--begins", "AB", "--ends", "CD" }, 2,
             "--ends 'CD' puts C in slot 2, where --begins puts another letter" },
         { { "--begins=" }, 2, "--begins needs letters" },
+        { { "--sex", "female" }, 2, "--sex needs a style of names; give --like albanian, english or french with it" },
+        { { "--like", "english", "--sex", "girl" }, 2, "--sex 'girl' is not known; use female or male" },
         { { "--ends", "A\xC3" }, 2, "--ends is not valid UTF-8" },
     };
     for (const auto& c : cases) {
@@ -299,13 +304,26 @@ TEST(Seed, RepeatsOverManyEngineCalls)
 
 // ---- --unique -----------------------------------------------------------------------------------
 
-// 676 letter rows pass the count check, but only 674 different names exist: the run must stop.
-TEST(Unique, StopsWhenThePatternRunsOutOfNames)
+// 676 letter rows, but only 674 different names (L+LL and LL+L both spell LLL, R+RR and RR+R RRR):
+// the count is checked against the names, and every one of them can be had.
+TEST(Unique, CountIsCheckedAgainstTheDifferentNames)
 {
-    const RunResult result = RunCommand({ "--slots", "CC", "--alphabet", "illyrian", "--unique", "--count", "676" });
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("--unique found only 674 different names"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("give at most 674 names"), std::string::npos) << result.err;
+    const RunResult refused = RunCommand({ "--slots", "CC", "--alphabet", "illyrian", "--unique", "--count", "675" });
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("give at most 674"), std::string::npos) << refused.err;
+    for (const char* like : { "", "albanian" }) {
+        std::vector<std::string> args { "--slots", "CC", "--alphabet", "illyrian", "--unique", "--count", "674" };
+        if (*like)
+            args.insert(args.end(), { "--like", like });
+        const RunResult all = RunCommand(args);
+        ASSERT_EQ(all.status, 0) << like << all.err;
+        std::string fault;
+        auto lines = SplitLines(all.out, false, fault);
+        EXPECT_EQ(fault, "");
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(std::unique(lines.begin(), lines.end()) - lines.begin(), 674) << like;
+    }
 }
 
 // ---- --like and --exclude ---------------------------------------------------------------------
@@ -329,6 +347,19 @@ TEST_F(Lists, ExamplesAndExcludedNamesAreNeverPrinted)
     for (const char* never : { "AB", "AD", "EB", "ED", "OB", "OD", "IB" })
         EXPECT_FALSE(printed.count(never)) << never;
     EXPECT_TRUE(printed.count("ID")); // a name like the examples, and no example
+}
+
+TEST_F(Lists, SayNothingOfSex)
+{
+    const fs::path list = folder_ / "names.txt";
+    std::ofstream(list) << "Ana\nBesa\n";
+    const RunResult result = RunCommand({ "--like", list.string(), "--sex", "male" });
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("--sex cannot be told from a list of names such as '" + list.string()
+                  + "'; give --like albanian, english or french, or leave out --sex"),
+        std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, "");
 }
 
 TEST_F(Lists, ListsThatCannotBeUsed)
@@ -387,8 +418,12 @@ TEST_F(Lists, TooFewNewNamesIsAnError)
     list.close();
     const RunResult result = RunCommand({ "--like", examples.string(), "--slots", "VC", "--unique", "--count", "2" });
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "EZ\n");
-    EXPECT_NE(result.err.find("give at most 1 name for this pattern"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("the style's own names left out; give at most 1"), std::string::npos) << result.err;
+    // Without --unique the run finds EZ only, as often as asked.
+    const RunResult repeated = RunCommand({ "--like", examples.string(), "--slots", "VC", "--count", "3" });
+    EXPECT_EQ(repeated.status, 0) << repeated.err;
+    EXPECT_EQ(repeated.out, "EZ\nEZ\nEZ\n");
 }
 
 // ---- --output -----------------------------------------------------------------------------------

@@ -60,6 +60,35 @@ TEST(ReadNameList, FoldsSplitsAndSkips)
     }
 }
 
+// The built-in lists: a name, a tab and how many people bear it. Common names count for more, by
+// one for each tenfold; a line without a count counts as one person; names split from one line,
+// or met twice, add up.
+TEST(ReadWeightedNames, WeighsNamesByThePeopleWhoBearThem)
+{
+    const std::vector<TExampleName> names = ReadWeightedNames("Zo\xC3\xAB\t1000\nAna\nJean-Pierre\t10\nJean\t100\n");
+    ASSERT_EQ(names.size(), 4u);
+    const std::pair<const char*, double> expected[]
+        = { { "ZO\xCB", 4 }, { "ANA", 1 }, { "JEAN", 2 + 3 }, { "PIERRE", 2 } };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(names[i].word, expected[i].first);
+        EXPECT_DOUBLE_EQ(names[i].weight, expected[i].second) << expected[i].first;
+    }
+}
+
+// Each built-in style has women's and men's names; a style of one sex learns from its own list
+// and still never gives a name of either.
+TEST(BuiltInStyle, WomensAndMensNames)
+{
+    for (const TBuiltInStyle style : { bsAlbanian, bsEnglish, bsFrench }) {
+        const auto either = BuiltInStyle(style);
+        for (const TNameSex sex : { nsFemale, nsMale }) {
+            EXPECT_FALSE(ReadWeightedNames(BuiltInNames(style, sex)).empty());
+            EXPECT_EQ(BuiltInStyle(style, sex)->words(), either->words());
+            EXPECT_NE(BuiltInStyle(style, sex), either);
+        }
+    }
+}
+
 TEST(ReadNameList, BadLists)
 {
     const struct {
@@ -140,65 +169,128 @@ TEST(CutIntoLetters, DigraphsAreOneLetterUnderIllyrianOnly)
 
 // ---- the conditioned sampler ------------------------------------------------------------------
 
-// Every name of a small pattern has a chance the model gives it: the product of each letter's
-// chance after the two before it and the end's, over the sum for all names of the pattern. The
-// names drawn must come up that often, examples apart.
+namespace {
+
+// Every name of a small pattern by enumeration, with the chance the model gives it: the product of
+// each letter's chance after the letters before it and the end's, over the sum for all names of
+// the pattern. Examples apart; under Illyrian two rows may spell one name.
+std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet alphabet, std::string_view slots)
+{
+    const TLetterModel& model = style.Model(alphabet);
+    const auto& letters = AlphabetLetters(alphabet);
+    const auto vowels = static_cast<std::uint8_t>(LetterTable(alphabet, lcVowel).size());
+    const std::set<std::string> examples(model.examples().begin(), model.examples().end());
+    std::map<std::string, double> chance;
+    double total = 0;
+    std::vector<std::uint8_t> row;
+    auto walk = [&](auto& self, double p) -> void {
+        if (row.size() == slots.size()) {
+            p *= model.Probability(row, model.letterCount());
+            std::string name;
+            for (const std::uint8_t letter : row)
+                name += letters[letter];
+            if (!examples.count(name)) {
+                chance[name] += p;
+                total += p;
+            }
+            return;
+        }
+        const bool vowel = slots[row.size()] == 'V';
+        for (auto letter = vowel ? std::uint8_t { 0 } : vowels; letter < (vowel ? vowels : letters.size()); ++letter) {
+            const double next = model.Probability(row, letter);
+            row.push_back(letter);
+            self(self, p * next);
+            row.pop_back();
+        }
+    };
+    walk(walk, 1.0);
+    for (auto& [name, p] : chance)
+        p /= total;
+    return chance;
+}
+
+// Chi-square of names counted against their chances, over the names expected at least 20 times,
+// the rest pooled; true when below a bound about five standard deviations above its mean.
+::testing::AssertionResult ComeUpAsOften(
+    const std::map<std::string, double>& chance, const std::map<std::string, std::int64_t>& seen, std::int64_t draws)
+{
+    double chiSquare = 0;
+    int cells = 0;
+    double pooledExpected = 0;
+    std::int64_t pooledSeen = 0;
+    for (const auto& [name, p] : chance) {
+        const double expected = static_cast<double>(draws) * p;
+        const std::int64_t got = seen.count(name) ? seen.at(name) : 0;
+        if (expected < 20) {
+            pooledExpected += expected;
+            pooledSeen += got;
+            continue;
+        }
+        chiSquare += (got - expected) * (got - expected) / expected;
+        ++cells;
+    }
+    if (pooledExpected > 0) {
+        chiSquare += (pooledSeen - pooledExpected) * (pooledSeen - pooledExpected) / pooledExpected;
+        ++cells;
+    }
+    for (const auto& [name, count] : seen)
+        if (!chance.count(name))
+            return ::testing::AssertionFailure() << name << " is an example or no name of the pattern";
+    const double bound = cells + 5 * std::sqrt(2.0 * cells);
+    if (chiSquare < bound)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "chi-square " << chiSquare << " over " << cells << " cells";
+}
+
+} // namespace
+
+// The draws follow the model conditioned on the whole pattern; four letters reach past the
+// model's context, so its states are cut as they should be.
 TEST(LearnedStyle, DrawsEachNameAsOftenAsTheModelConditionedOnThePatternSays)
 {
     const auto style = StyleOf(kExamples);
-    for (const TAlphabet alphabet : { abStandard, abIllyrian }) {
-        const TLetterModel& model = style->Model(alphabet);
-        const auto& letters = AlphabetLetters(alphabet);
-        const int boundary = model.letterCount();
-        const int vowels = static_cast<int>(LetterTable(alphabet, lcVowel).size());
-        std::set<std::string> examples(model.examples().begin(), model.examples().end());
-
-        // Exact chances of every VCV name, by enumeration.
-        std::map<std::string, double> chance;
-        double total = 0;
-        for (int a = 0; a < vowels; ++a)
-            for (int b = vowels; b < boundary; ++b)
-                for (int c = 0; c < vowels; ++c) {
-                    const std::string name = letters[a] + letters[b] + letters[c];
-                    if (examples.count(name))
-                        continue;
-                    const double p = model.Probability(boundary, boundary, a) * model.Probability(boundary, a, b)
-                        * model.Probability(a, b, c) * model.Probability(b, c, boundary);
-                    chance[name] += p; // under Illyrian two rows may spell one name
-                    total += p;
-                }
-
-        constexpr std::int64_t kDraws = 400'000;
-        TGenerationJob job = JobOf(alphabet, "VCV", kDraws);
-        job.style = style;
-        SeedRandom(17);
-        std::map<std::string, std::int64_t> seen;
-        for (const std::string& name : NameLines(GenerateNames(job)))
-            ++seen[name];
-
-        // Chi-square over the names expected at least 20 times, the rest pooled.
-        double chiSquare = 0;
-        int cells = 0;
-        double pooledExpected = 0;
-        std::int64_t pooledSeen = 0;
-        for (const auto& [name, p] : chance) {
-            const double expected = kDraws * p / total;
-            const std::int64_t got = seen.count(name) ? seen[name] : 0;
-            if (expected < 20) {
-                pooledExpected += expected;
-                pooledSeen += got;
-                continue;
-            }
-            chiSquare += (got - expected) * (got - expected) / expected;
-            ++cells;
+    for (const TAlphabet alphabet : { abStandard, abIllyrian })
+        for (const char* slots : { "VCV", "CVCV" }) {
+            const std::map<std::string, double> chance = ExactChances(*style, alphabet, slots);
+            constexpr std::int64_t kDraws = 400'000;
+            TGenerationJob job = JobOf(alphabet, slots, kDraws);
+            job.style = style;
+            SeedRandom(17);
+            std::map<std::string, std::int64_t> seen;
+            for (const std::string& name : NameLines(GenerateNames(job)))
+                ++seen[name];
+            EXPECT_TRUE(ComeUpAsOften(chance, seen, kDraws)) << "alphabet " << alphabet << ", " << slots;
         }
-        chiSquare += (pooledSeen - pooledExpected) * (pooledSeen - pooledExpected) / pooledExpected;
-        ++cells;
-        // Degrees of freedom cells - 1; a bound about five standard deviations above the mean.
-        const double bound = cells + 5 * std::sqrt(2.0 * cells);
-        EXPECT_LT(chiSquare, bound) << "alphabet " << alphabet << ", " << cells << " cells";
-        for (const auto& [name, count] : seen)
-            EXPECT_TRUE(chance.count(name)) << name << " is an example or no VCV name";
+}
+
+// No name twice draws without replacement: each run gives every name once, and the first name of
+// a run comes up as often as the conditioned model says.
+TEST(LearnedStyle, NoNameTwiceDrawsWithoutReplacement)
+{
+    const auto style = StyleOf(kExamples);
+    for (const TAlphabet alphabet : { abStandard, abIllyrian }) {
+        const char* slots = "VC";
+        const std::map<std::string, double> chance = ExactChances(*style, alphabet, slots);
+        TGenerationJob job = JobOf(alphabet, slots, 0);
+        job.style = style;
+        job.rules.unique = true;
+        SeedRandom(5);
+        std::map<std::string, std::int64_t> first;
+        constexpr std::int64_t kRuns = 20'000;
+        for (std::int64_t run = 0; run < kRuns; ++run) {
+            NameGenerator generator(job);
+            std::string text;
+            ASSERT_EQ(generator.maxDistinct(), chance.size());
+            ASSERT_EQ(generator.Generate(1, text), TRunEnd::Finished);
+            ++first[NameLines(text).at(0)];
+            if (run % 1000 == 0) {
+                ASSERT_EQ(generator.Generate(static_cast<std::int64_t>(chance.size()) - 1, text), TRunEnd::Finished);
+                const std::vector<std::string> names = NameLines(text);
+                ASSERT_EQ(std::set<std::string>(names.begin(), names.end()).size(), chance.size());
+                EXPECT_EQ(generator.Generate(1, text), TRunEnd::Exhausted);
+            }
+        }
+        EXPECT_TRUE(ComeUpAsOften(chance, first, kRuns)) << "alphabet " << alphabet;
     }
 }
 

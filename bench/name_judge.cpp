@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whether learned names can be told from real ones. A list is cut into two halves at random; the
+// style learns from one, and for each real name of the other it makes a name of the same shape
+// (the same vowels and consonants in the same places). A judge, naive Bayes over letter runs of one
+// to three letters with the start and end of a name, learns on four fifths of the real and the made
+// names which is which and guesses the last fifth, five times over: the share it gets right is
+// printed (50% means it cannot tell them apart), beside letters at random and beside the real
+// names of the learned half. Also the share of different names among those made.
+//
+// For the built-in styles the women's and men's lists are cut the same way, and a second judge,
+// learned on half of the unseen names, tells women's from men's names: 20,000 names of each sex on
+// two shapes are judged beside the real names of those shapes it did not learn from.
+//
+//   name_judge [--illyrian] [--seed N] [LIST...]   lists of names, UTF-8, one a line, optionally
+//                                                 with a tab and a count (default: the built-ins)
+#include "NameGenerator.h"
+#include "NameStyle.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using namespace korvanel;
+
+namespace {
+
+TAlphabet gAlphabet = abStandard;
+std::uint64_t gSeed = 2026;
+
+// The vowels and consonants of a name as the alphabet cuts it, "CVCV"; empty when it cannot or
+// the name is longer than a pattern.
+std::string ShapeOf(const std::string& word)
+{
+    const auto letters = CutIntoLetters(word, gAlphabet);
+    if (!letters || letters->size() < 2 || letters->size() > static_cast<std::size_t>(kSlotCount))
+        return {};
+    const auto vowels = LetterTable(gAlphabet, lcVowel).size();
+    std::string shape;
+    for (const std::uint8_t letter : *letters)
+        shape += letter < vowels ? 'V' : 'C';
+    return shape;
+}
+
+std::vector<std::string> NameLines(const std::string& text)
+{
+    std::vector<std::string> names;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line.substr(0, line.size() - 1)); // less the CR
+    return names;
+}
+
+struct Halves {
+    std::vector<TExampleName> learned;
+    std::vector<std::string> unseen;
+};
+
+Halves Cut(std::vector<TExampleName> names, std::mt19937_64& random)
+{
+    std::shuffle(names.begin(), names.end(), random);
+    Halves halves;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (ShapeOf(names[i].word).empty())
+            continue;
+        if (i % 2 == 0)
+            halves.learned.push_back(names[i]);
+        else
+            halves.unseen.push_back(SpelledFor(names[i].word, gAlphabet));
+    }
+    return halves;
+}
+
+// Names of the shapes given, as many of each as given, from a style or at random.
+std::vector<std::string> MadeLike(const std::vector<std::string>& real, std::shared_ptr<const TNameStyle> style)
+{
+    std::map<std::string, std::int64_t> shapes;
+    for (const std::string& name : real)
+        ++shapes[ShapeOf(name)];
+    std::vector<std::string> made;
+    for (const auto& [shape, count] : shapes) {
+        TGenerationJob job = JobFor(gAlphabet, NormalizeSlots(*SlotsFromText(shape)), count);
+        job.style = style;
+        std::string text;
+        NameGenerator(job).Generate(count, text);
+        for (std::string& name : NameLines(text))
+            made.push_back(std::move(name));
+    }
+    return made;
+}
+
+// Naive Bayes over the runs of one to three letters of a name, its start and end included.
+class Judge {
+public:
+    void Learn(const std::string& name, int side)
+    {
+        for (const std::string& run : Runs(name)) {
+            auto& counts = counts_[run];
+            counts[static_cast<std::size_t>(side)] += 1;
+            totals_[static_cast<std::size_t>(side)] += 1;
+        }
+        names_[static_cast<std::size_t>(side)] += 1;
+    }
+    int Guess(const std::string& name) const
+    {
+        const double kinds = static_cast<double>(counts_.size()) + 1;
+        double score[2];
+        for (int side = 0; side < 2; ++side) {
+            const auto s = static_cast<std::size_t>(side);
+            score[s] = std::log(names_[s] + 1);
+            for (const std::string& run : Runs(name)) {
+                const auto found = counts_.find(run);
+                const double count = found == counts_.end() ? 0 : found->second[s];
+                score[s] += std::log((count + kSmoothing) / (totals_[s] + kSmoothing * kinds));
+            }
+        }
+        return score[1] > score[0] ? 1 : 0;
+    }
+
+private:
+    static constexpr double kSmoothing = 0.5;
+    static std::vector<std::string> Runs(const std::string& name)
+    {
+        const std::string marked = "^" + name + "$";
+        std::vector<std::string> runs;
+        for (std::size_t length = 1; length <= 3; ++length)
+            for (std::size_t i = 0; i + length <= marked.size(); ++i)
+                runs.push_back(marked.substr(i, length));
+        return runs;
+    }
+    std::unordered_map<std::string, std::array<double, 2>> counts_;
+    double totals_[2] = {};
+    double names_[2] = {};
+};
+
+// The share of names the judge places right, learning on four fifths and guessing the fifth left,
+// each fifth in turn.
+double TellApart(const std::vector<std::string>& first, const std::vector<std::string>& second)
+{
+    std::vector<std::pair<std::string, int>> all;
+    for (const std::string& name : first)
+        all.emplace_back(name, 0);
+    for (const std::string& name : second)
+        all.emplace_back(name, 1);
+    std::mt19937_64 random(gSeed);
+    std::shuffle(all.begin(), all.end(), random);
+    std::size_t right = 0;
+    for (std::size_t fold = 0; fold < 5; ++fold) {
+        Judge judge;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (i % 5 != fold)
+                judge.Learn(all[i].first, all[i].second);
+        for (std::size_t i = fold; i < all.size(); i += 5)
+            right += judge.Guess(all[i].first) == all[i].second ? 1 : 0;
+    }
+    return 100.0 * static_cast<double>(right) / static_cast<double>(all.size());
+}
+
+double DifferentShare(const std::vector<std::string>& names)
+{
+    return 100.0 * static_cast<double>(std::set<std::string>(names.begin(), names.end()).size())
+        / static_cast<double>(std::max<std::size_t>(names.size(), 1));
+}
+
+// A style of the learned half that, like the built-in ones, never gives one of its names.
+std::shared_ptr<const TNameStyle> StyleOf(const std::vector<TExampleName>& learned)
+{
+    std::vector<std::string> words;
+    for (const TExampleName& name : learned)
+        words.push_back(name.word);
+    return std::make_shared<const TNameStyle>(learned, words);
+}
+
+void JudgeList(const char* title, const Halves& halves)
+{
+    const auto style = StyleOf(halves.learned);
+    const std::vector<std::string> learned = MadeLike(halves.unseen, style);
+    const std::vector<std::string> random = MadeLike(halves.unseen, nullptr);
+    std::vector<std::string> otherHalf;
+    for (const TExampleName& name : halves.learned)
+        otherHalf.push_back(SpelledFor(name.word, gAlphabet));
+    std::printf("%s: %zu real names; told apart from learned names %.1f%%, from letters at random %.1f%%, "
+                "from the other half %.1f%%; different names %.1f%% (real %.1f%%)\n",
+        title, halves.unseen.size(), TellApart(halves.unseen, learned), TellApart(halves.unseen, random),
+        TellApart(halves.unseen, otherHalf), DifferentShare(learned), DifferentShare(halves.unseen));
+}
+
+std::vector<TExampleName> Read(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return ReadWeightedNames(text.str());
+}
+
+std::vector<std::string> OfShape(const std::vector<std::string>& names, const std::string& shape)
+{
+    std::vector<std::string> kept;
+    for (const std::string& name : names)
+        if (ShapeOf(name) == shape)
+            kept.push_back(name);
+    return kept;
+}
+
+// Women's names judged women's, men's judged men's, by a judge learned on half of the unseen names.
+void JudgeSexes(const char* title, const Halves& female, const Halves& male, const char* const (&models)[2])
+{
+    Judge judge;
+    std::vector<std::string> realNames[2];
+    for (const auto* halves : { &female, &male }) {
+        const int side = halves == &female ? 0 : 1;
+        for (std::size_t i = 0; i < halves->unseen.size(); ++i) {
+            if (i % 2 == 0)
+                judge.Learn(halves->unseen[i], side);
+            else
+                realNames[side].push_back(halves->unseen[i]);
+        }
+    }
+    const std::shared_ptr<const TNameStyle> styles[2] = {
+        StyleOf(female.learned),
+        StyleOf(male.learned),
+    };
+    for (const char* model : models) {
+        const std::string shape = ShapeOf(model);
+        std::printf("%s %s (%s):", title, model, shape.c_str());
+        for (int side = 0; side < 2; ++side) {
+            const auto s = static_cast<std::size_t>(side);
+            TGenerationJob job = JobFor(gAlphabet, NormalizeSlots(*SlotsFromText(shape)), 20'000);
+            job.style = styles[s];
+            std::size_t right = 0;
+            std::size_t vowelEnd = 0;
+            const std::vector<std::string> made = NameLines(GenerateNames(job));
+            for (const std::string& name : made) {
+                right += judge.Guess(name) == side ? 1 : 0;
+                const char lastByte = name.back();
+                vowelEnd += lastByte == 'A' || lastByte == 'E' || lastByte == '\xCB' ? 1 : 0;
+            }
+            const std::vector<std::string> real = OfShape(realNames[s], shape);
+            std::size_t realRight = 0;
+            for (const std::string& name : real)
+                realRight += judge.Guess(name) == side ? 1 : 0;
+            std::printf(" %s judged so %.1f%% (real: %.1f%% of %zu), ending in A, E or %s %.1f%%;",
+                side == 0 ? "women's" : "men's", 100.0 * static_cast<double>(right) / static_cast<double>(made.size()),
+                real.empty() ? 0.0 : 100.0 * static_cast<double>(realRight) / static_cast<double>(real.size()),
+                real.size(), "\xC3\x8B", 100.0 * static_cast<double>(vowelEnd) / static_cast<double>(made.size()));
+        }
+        std::printf("\n");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> lists;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--illyrian") == 0)
+            gAlphabet = abIllyrian;
+        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            gSeed = std::stoull(argv[++i]);
+        else
+            lists.emplace_back(argv[i]);
+    }
+    SeedRandom(gSeed);
+    std::mt19937_64 random(gSeed);
+    if (!lists.empty()) {
+        for (const std::string& path : lists) {
+            const std::vector<TExampleName> names = Read(path);
+            if (names.empty()) {
+                std::fprintf(stderr, "name_judge: no names in %s\n", path.c_str());
+                return 1;
+            }
+            JudgeList(path.c_str(), Cut(names, random));
+        }
+        return 0;
+    }
+    const char* titles[] = { "albanian", "english", "french" };
+    const char* const sexModels[][2] = { { "TEUTA", "ARBEN" }, { "MARIA", "ROBERT" }, { "MARIE", "ANTOINE" } };
+    for (int s = 0; s < kBuiltInStyleCount; ++s) {
+        const auto style = static_cast<TBuiltInStyle>(s);
+        const Halves female = Cut(ReadWeightedNames(BuiltInNames(style, nsFemale)), random);
+        const Halves male = Cut(ReadWeightedNames(BuiltInNames(style, nsMale)), random);
+        Halves either = female;
+        either.learned.insert(either.learned.end(), male.learned.begin(), male.learned.end());
+        either.unseen.insert(either.unseen.end(), male.unseen.begin(), male.unseen.end());
+        JudgeList(titles[s], either);
+        JudgeSexes(titles[s], female, male, sexModels[s]);
+    }
+    return 0;
+}

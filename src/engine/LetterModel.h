@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A learned letter model of names: which letter follows the few before it, with the start and the
+// end of a name counting as letters, smoothed by interpolated Kneser-Ney.
+#pragma once
+
+#include "NameEngine.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvanel {
+
+// A name of an example list and how much it counts: common names more than rare ones.
+struct TExampleName {
+    std::string word; // folded, Windows-1252, as ReadNameList gives it
+    double weight = 1;
+};
+
+// The model's states are the letter contexts seen in the examples, each at most kContextLetters
+// long: the letters before, or the start and the first letters. A letter's chance depends on the
+// longest seen context that ends the name so far, so these states are all a draw needs to know.
+class TLetterModel {
+public:
+    static constexpr int kContextLetters = 3;
+    static constexpr int kStartState = 0;
+
+    // Learns from the names; `examples` are the names it must never give (spelled as ReadNameList
+    // gives them).
+    TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& names, const std::vector<std::string>& examples);
+
+    // The number of letters; as a symbol it stands for the end of a name (and, in a context, its
+    // start).
+    int letterCount() const { return letters_; }
+    std::size_t stateCount() const { return next_.size() / static_cast<std::size_t>(letters_); }
+    // The chances of every symbol in a state, the end last.
+    const float* Row(int state) const
+    {
+        return &chances_[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_ + 1)];
+    }
+    // The state after a letter.
+    int Next(int state, int letter) const
+    {
+        return next_[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_)
+            + static_cast<std::size_t>(letter)];
+    }
+    // The chance of `next` (a letter, or letterCount() for the end) after the first letters of a name.
+    double Probability(std::span<const std::uint8_t> before, int next) const;
+
+    // The examples as this alphabet spells them; a learned style never gives one of them.
+    const std::vector<std::string>& examples() const { return examples_; }
+
+private:
+    int letters_;
+    std::vector<float> chances_; // stateCount() rows of letterCount() + 1
+    std::vector<std::int32_t> next_; // stateCount() rows of letterCount()
+    std::vector<std::string> examples_;
+};
+
+} // namespace korvanel
