@@ -9,7 +9,7 @@ export QT_QPA_PLATFORM=offscreen
 
 # program | its smallest run | a line that only its figures print
 benches=(
-    "bench_Create|--repeats 1 --startup-runs 1 --counts 9999|^startup: first paint after"
+    "bench_Create|--repeats 1 --startup-runs 1 --counts 9999 --escape-count 20000000|^startup: first paint after"
     "bench_NameEngine|--benchmark_min_time=0.001|^BM_GenerateNames/standard "
     "bench_NameListAccessible|--benchmark_min_time=0.001|^BM_CharacterCount "
     "style_quality||^english: "

@@ -232,7 +232,17 @@ void TForm1::SetSpokenTexts()
     ui_->Memo1->setAccessibleName(ui_->GroupBox2->title());
     ui_->Memo1->setAccessibleDescription(Text(itNamesDescription));
     ui_->ProgressBar1->setAccessibleName(Text(itProgress));
+    SetNamesMadeText();
     Form2->SetPictureNames(Text(itArtwork), Text(itBanner));
+}
+
+// A screen reader hears how many names a run made as the bar's description changes at its end;
+// empty while a run goes on, so that the next end is a change too, even to the same count.
+void TForm1::SetNamesMadeText()
+{
+    const QString told = namesMade_ < 0 ? QString() : Text(itNamesMade).arg(QString::number(namesMade_));
+    if (told != ui_->ProgressBar1->accessibleDescription()) // a setting tells even when nothing changes
+        ui_->ProgressBar1->setAccessibleDescription(told);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -349,6 +359,8 @@ void TForm1::StartRun(const TGenerationJob& job)
     createHadFocus_ = ui_->Button2->hasFocus();
     ui_->Button2->setEnabled(false);
     ui_->Memo1->clear();
+    namesMade_ = -1;
+    SetNamesMadeText();
     ui_->ProgressBar1->setMaximum(static_cast<int>(job.count));
     ui_->ProgressBar1->setValue(0);
     emnathread = new GenerationWorker(job, this);
@@ -373,6 +385,8 @@ void TForm1::FinishRun()
     if (auto names = worker->names())
         ui_->Memo1->setNames(std::move(names));
     ui_->ProgressBar1->setValue(0);
+    namesMade_ = ui_->Memo1->isEmpty() ? 0 : ui_->Memo1->names()->lineCount();
+    SetNamesMadeText();
     patternLength_ = 0;
     ui_->Button2->setEnabled(true);
     // Disabling Create passed its focus on; give it back so that Enter creates again.

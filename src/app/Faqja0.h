@@ -95,6 +95,7 @@ private:
     void ShowSexItems();
     QString Text(TInterfaceText which) const;
     void SetSpokenTexts();
+    void SetNamesMadeText();
 
     std::array<QComboBox*, korvanel::kSlotCount> slotLists_ {};
     TForm2* Form2 = nullptr;
@@ -104,6 +105,7 @@ private:
     bool createHadFocus_ = false;
 
     int patternLength_ = 0; // L of the last Create, until its run ends
+    std::int64_t namesMade_ = -1; // by the last run, once it ended; told to a screen reader
     korvanel::TPositionClasses positionClasses_ {};
     korvanel::TGenerationJob lastJob_ {};
     QString FileExistsMessage;

@@ -75,6 +75,8 @@ constexpr TTranslations kTexts[] = {
     { "Ecuria e krijimit të emrave", "Progress of the names being created", "Progression de la création des noms" },
     { "Ilustrimi i Korvanelit", "Korvanel artwork", "Illustration de Korvanel" },
     { "Baneri i Korvanelit", "Korvanel banner", "Bannière de Korvanel" },
+
+    { "Emra të krijuar: %1", "Names created: %1", "Noms créés : %1" },
 };
 static_assert(std::size(kTexts) == itTextCount_, "a text in each language for every TInterfaceText");
 

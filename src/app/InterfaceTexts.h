@@ -51,6 +51,8 @@ enum TInterfaceText {
     itProgress,
     itArtwork,
     itBanner,
+    // Heard only: how many names a run made, told as it ends; %1 is the count.
+    itNamesMade,
     itTextCount_
 };
 

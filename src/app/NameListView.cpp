@@ -24,9 +24,12 @@ namespace {
 
 constexpr int kMargin = 4;
 constexpr int kAutoScrollInterval = 50;
-// Assistive technology hears of new names with their text, the first 4 Mi characters of it at
-// most: more would not fit one message of the accessibility bus, which holds 128 MiB.
-constexpr std::int64_t kAnnouncedCharacters = std::int64_t(1) << 22;
+// Assistive technology hears of new or removed names with the text of the first of them only,
+// whole names up to more than a screenful: the event carries its text, which Qt's bridge sends
+// over the accessibility bus on the window thread, and megabytes of names held the window up for
+// a tenth of a second to tell what no screen reader reads out. Every name can still be read
+// through the text interface.
+constexpr std::int64_t kAnnouncedCharacters = 2048;
 
 } // namespace
 
@@ -67,8 +70,8 @@ void NameListView::setNames(std::shared_ptr<const NamesText> names)
     }
 }
 
-// The event carries the text itself: the names are made into one string only when assistive
-// technology listens.
+// The event carries the first names' text, made into a string only when assistive technology
+// listens.
 void NameListView::announceText(bool inserted)
 {
     if (!QAccessible::isActive() || isEmpty())

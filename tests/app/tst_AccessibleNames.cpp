@@ -62,6 +62,16 @@ void ListenToCreate(QAccessibleEvent* event)
         *g_createDisabled << event->accessibleInterface()->state().disabled;
 }
 
+// The progress bar's description each time a screen reader is told it changed.
+QStringList* g_barDescriptions = nullptr;
+QObject* g_bar = nullptr;
+
+void ListenToBar(QAccessibleEvent* event)
+{
+    if (g_barDescriptions && event->object() == g_bar && event->type() == QAccessible::DescriptionChanged)
+        *g_barDescriptions << event->accessibleInterface()->text(QAccessible::Description);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(SpokenTexts)
@@ -79,6 +89,9 @@ private slots:
     void aboutWindowIsADialog();
     void createAndProgressDuringARun();
     void createIsHeardDisabled();
+    void runEndTellsTheCount_data();
+    void runEndTellsTheCount();
+    void runEndIsHeard();
     void nameListReadsTheNamesShown();
 };
 
@@ -86,6 +99,7 @@ void tst_AccessibleNames::cleanup()
 {
     QAccessible::installUpdateHandler(nullptr);
     g_createDisabled = nullptr;
+    g_barDescriptions = nullptr;
     closeWindow();
 }
 
@@ -267,6 +281,67 @@ void tst_AccessibleNames::createIsHeardDisabled()
     QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
     QVERIFY(finished.wait(60000));
     QCOMPARE(createDisabled, (QList<bool> { true, false }));
+}
+
+void tst_AccessibleNames::runEndTellsTheCount_data()
+{
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<QString>("told"); // of a run of 12 names
+
+    QTest::newRow("Albanian") << "Shqip1"
+                              << "Emra të krijuar: 12";
+    QTest::newRow("English") << "English1"
+                             << "Names created: 12";
+    QTest::newRow("French") << "Fran1"
+                            << "Noms créés : 12";
+}
+
+// As a run ends, a screen reader is told how many names it made, in the window's language,
+// through the progress bar's description; while a run goes on it is empty, so that the same
+// count is news again at the next end.
+void tst_AccessibleNames::runEndTellsTheCount()
+{
+    QFETCH(QString, menuItem);
+    QFETCH(QString, told);
+    form->findChild<QAction*>(menuItem)->trigger();
+    QAccessibleInterface* bar = Accessible(control<QProgressBar>("ProgressBar1"));
+    QCOMPARE(bar->text(QAccessible::Description), QString()); // no run yet
+
+    QVERIFY(create("ADAM", "12"));
+    QCOMPARE(bar->text(QAccessible::Description), told);
+
+    // A change of language tells it in the new one.
+    form->findChild<QAction*>(menuItem == "English1" ? "Fran1" : "English1")->trigger();
+    QVERIFY(bar->text(QAccessible::Description) != told);
+    QVERIFY(bar->text(QAccessible::Description).endsWith(": 12"));
+    form->findChild<QAction*>(menuItem)->trigger();
+    QCOMPARE(bar->text(QAccessible::Description), told);
+
+    QSignalSpy finished(form, &TForm1::runFinished);
+    control<QLineEdit>("Edit2")->setText("30000");
+    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    QVERIFY(form->isRunning());
+    QCOMPARE(bar->text(QAccessible::Description), QString());
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(bar->text(QAccessible::Description), QString(told).replace("12", "30000"));
+}
+
+// The change of the description is told to a screen reader at each run's end. Qt sends
+// accessibility events only while assistive technology listens: this test runs on the
+// accessibility bus (on_bus.sh) and is skipped elsewhere.
+void tst_AccessibleNames::runEndIsHeard()
+{
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        QSKIP("needs the accessibility bus");
+    QTRY_VERIFY(QAccessible::isActive());
+    QStringList heard;
+    g_barDescriptions = &heard;
+    g_bar = control<QProgressBar>("ProgressBar1");
+    QAccessible::installUpdateHandler(ListenToBar);
+
+    QVERIFY(create("ADAM", "12"));
+    QVERIFY(create());
+    QCOMPARE(heard, (QStringList { "Names created: 12", QString(), "Names created: 12" }));
 }
 
 void tst_AccessibleNames::nameListReadsTheNamesShown()

@@ -315,6 +315,16 @@ void tst_NameListAccessible::eventsFollowTheList()
     heard_.clear();
     QTest::keyClick(view_.get(), Qt::Key_Left);
     QCOMPARE(heard_, QList<Heard> {});
+
+    // Of a long list, only the first whole names are told, with and without it: the rest is read
+    // through the text.
+    heard_.clear();
+    view_->setNames(Numbered(100'000));
+    view_->clear();
+    const QString first = Numbered(227)->characters(0, 227 * 9).c_str(); // the 228th crosses 2048
+    QCOMPARE(heard_,
+        (QList<Heard> { { Q::TextRemoved, 0, 0, "IDA\n" }, { Q::TextInserted, 0, 0, first },
+            { Q::TextCaretMoved, 0, 0, {} }, { Q::TextRemoved, 0, 0, first }, { Q::TextCaretMoved, 0, 0, {} } }));
 }
 
 void tst_NameListAccessible::whereCharactersAre()

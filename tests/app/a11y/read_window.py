@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Reads Korvanel's main window through the accessibility bus, as a screen reader does: chooses
-"Français" from the menu, presses Create, and reads the third created name from the name list's
-text. Every step waits for its condition, up to a time limit, and exits 1 with a message when it
-is not met."""
+"Français" from the menu, presses Create, reads the third created name from the name list's
+text, and how many names the run made from the progress bar's description. Every step waits
+for its condition, up to a time limit, and exits 1 with a message when it is not met."""
 import re
 import sys
 import time
@@ -71,6 +71,13 @@ def main():
     if whole[2] != third.rstrip("\n") or len(whole) != 9999 + 1:
         sys.exit(f"FAIL: the list's whole text does not agree: {len(whole) - 1} lines, third {whole[2]!r}")
     print(f'the third created name reads "{third.rstrip()}"')
+
+    bar = wait_for('progress bar "Progression de la création des noms"',
+                   lambda: descendant(window, "progress bar", "Progression de la création des noms"))
+    told = wait_for("the count of names made", lambda: bar.description)
+    if told != "Noms créés : 9999":
+        sys.exit(f"FAIL: the progress bar tells {told!r} at the run's end, not the 9999 names made")
+    print(f'the run\'s end is told as "{told}"')
 
 
 main()
