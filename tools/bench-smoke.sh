@@ -13,6 +13,7 @@ benches=(
     "bench_NameEngine|--benchmark_min_time=0.001|^BM_GenerateNames/standard "
     "bench_NameListAccessible|--benchmark_min_time=0.001|^BM_CharacterCount "
     "style_quality||^english: "
+    "name_judge||^english: "
 )
 
 output=$(mktemp)
