@@ -11,8 +11,11 @@
 // learned on half of the unseen names, tells women's from men's names: 20,000 names of each sex on
 // two shapes are judged beside the real names of those shapes it did not learn from.
 //
-//   name_judge [--illyrian] [--seed N] [LIST...]   lists of names, UTF-8, one a line, optionally
-//                                                 with a tab and a count (default: the built-ins)
+// With --style, the names of each list are judged against names of a built-in style as the program
+// makes them, learned from all of its list: for lists of names the style's lists do not hold.
+//
+//   name_judge [--illyrian] [--seed N] [--style albanian|english|french [--sex female|male]] [LIST...]
+//       LIST: names, UTF-8, one a line, optionally with a tab and a count (default: the built-ins)
 #include "NameGenerator.h"
 #include "NameStyle.h"
 
@@ -23,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -180,6 +184,21 @@ std::shared_ptr<const TNameStyle> StyleOf(const std::vector<TExampleName>& learn
     return std::make_shared<const TNameStyle>(learned, words);
 }
 
+// Names the program's own style never learned from, against that style's names of their shapes.
+void JudgeAgainst(const char* title, const std::vector<TExampleName>& names, TBuiltInStyle style, TNameSex sex)
+{
+    std::vector<std::string> real;
+    for (const TExampleName& name : names)
+        if (!ShapeOf(name.word).empty())
+            real.push_back(SpelledFor(name.word, gAlphabet));
+    const std::vector<std::string> learned = MadeLike(real, BuiltInStyle(style, sex));
+    const std::vector<std::string> random = MadeLike(real, nullptr);
+    std::printf("%s: %zu real names; told apart from the style's names %.1f%%, from letters at random %.1f%%; "
+                "different names %.1f%% (real %.1f%%)\n",
+        title, real.size(), TellApart(real, learned), TellApart(real, random), DifferentShare(learned),
+        DifferentShare(real));
+}
+
 void JudgeList(const char* title, const Halves& halves)
 {
     const auto style = StyleOf(halves.learned);
@@ -262,9 +281,17 @@ void JudgeSexes(const char* title, const Halves& female, const Halves& male, con
 int main(int argc, char** argv)
 {
     std::vector<std::string> lists;
+    std::optional<TBuiltInStyle> against;
+    TNameSex sex = nsEither;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--illyrian") == 0)
             gAlphabet = abIllyrian;
+        else if (std::strcmp(argv[i], "--style") == 0 && i + 1 < argc) {
+            const std::string name = argv[++i];
+            against = name == "albanian" ? bsAlbanian : name == "english" ? bsEnglish : bsFrench;
+        }
+        else if (std::strcmp(argv[i], "--sex") == 0 && i + 1 < argc)
+            sex = std::strcmp(argv[++i], "female") == 0 ? nsFemale : nsMale;
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
             gSeed = std::stoull(argv[++i]);
         else
@@ -279,7 +306,10 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "name_judge: no names in %s\n", path.c_str());
                 return 1;
             }
-            JudgeList(path.c_str(), Cut(names, random));
+            if (against)
+                JudgeAgainst(path.c_str(), names, *against, sex);
+            else
+                JudgeList(path.c_str(), Cut(names, random));
         }
         return 0;
     }
