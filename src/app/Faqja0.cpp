@@ -3,6 +3,7 @@
 #include "ui_Faqja0.h"
 
 #include "CodePage.h"
+#include "DescribedMenuItem.h"
 #include "Errors.h"
 #include "GenerationWorker.h"
 #include "InterfaceTexts.h"
@@ -153,8 +154,10 @@ TForm1::TForm1(QWidget* parent)
     handle(ui_->SiEmnatFrengjisht1, &QAction::triggered, &TForm1::SiEmnatFrengjisht1Click);
     handle(ui_->SiEmnatESkedarit1, &QAction::triggered, &TForm1::SiEmnatESkedarit1Click);
     auto* sexes = new QActionGroup(this);
-    for (QAction* item : { ui_->EmnaGrashOseBurrash1, ui_->EmnaGrash1, ui_->EmnaBurrash1 })
+    for (QAction* item : { ui_->EmnaGrashOseBurrash1, ui_->EmnaGrash1, ui_->EmnaBurrash1 }) {
         sexes->addAction(item);
+        DescribeToScreenReaders(item);
+    }
     handle(ui_->EmnaGrashOseBurrash1, &QAction::triggered, &TForm1::EmnaGrashOseBurrash1Click);
     handle(ui_->EmnaGrash1, &QAction::triggered, &TForm1::EmnaGrash1Click);
     handle(ui_->EmnaBurrash1, &QAction::triggered, &TForm1::EmnaBurrash1Click);
@@ -492,9 +495,8 @@ void TForm1::ShowSexItems()
     const QString why = known ? QString() : Text(style_ ? itSexFromFile : itSexAtRandom);
     for (QAction* item : { ui_->EmnaGrashOseBurrash1, ui_->EmnaGrash1, ui_->EmnaBurrash1 }) {
         item->setEnabled(known);
-        item->setToolTip(known ? item->text() : why);
+        item->setToolTip(why);
         item->setStatusTip(why);
-        item->setWhatsThis(why);
     }
 }
 

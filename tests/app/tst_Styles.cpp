@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -262,17 +263,27 @@ void tst_Styles::sexItems()
     QFETCH(QString, fromFile);
     item(qPrintable(languageItem))->trigger();
     const char* const sexItems[] = { "EmnaGrashOseBurrash1", "EmnaGrash1", "EmnaBurrash1" };
+    auto* menu = form->findChild<QMenu*>("Stili1");
+    QAccessibleInterface* menuAccessible = QAccessible::queryAccessibleInterface(menu);
     auto greyedSaying = [&](const QString& why) {
-        for (const char* name : sexItems)
-            if (item(name)->isEnabled() || item(name)->statusTip() != why || item(name)->toolTip() != why)
+        for (const char* name : sexItems) {
+            if (item(name)->isEnabled() || item(name)->toolTip() != why)
                 return false;
+            const int index = int(menu->actions().indexOf(item(name)));
+            QAccessibleInterface* heard = menuAccessible->child(index);
+            if (heard->text(QAccessible::Name) != item(name)->text() || heard->text(QAccessible::Description) != why
+                || !heard->state().disabled)
+                return false;
+        }
         return true;
     };
     QVERIFY(greyedSaying(atRandom));
 
     item("SiEmnatAnglisht1")->trigger();
-    for (const char* name : sexItems)
+    for (const char* name : sexItems) {
         QVERIFY(item(name)->isEnabled());
+        QCOMPARE(menuAccessible->child(int(menu->actions().indexOf(item(name))))->text(QAccessible::Description), "");
+    }
     item("EmnaGrash1")->trigger();
     QVERIFY(create(QStringLiteral("MARIA"), QStringLiteral("9")));
     QCOMPARE(form->lastJob().style, BuiltInStyle(bsEnglish, nsFemale));
