@@ -48,28 +48,14 @@ void BM_GenerateNames(benchmark::State& state, TAlphabet alphabet)
 }
 
 // The same names, but like English names: each letter drawn from the learned model
-// conditioned on the whole pattern.
-void BM_GenerateLearnedNames(benchmark::State& state, TAlphabet alphabet)
+// conditioned on the whole pattern; with no name twice, each name drawn with the names before it
+// taken out.
+void BM_GenerateLearnedNames(benchmark::State& state, TAlphabet alphabet, bool unique)
 {
     SeedRandom(1);
     TGenerationJob job = AlternatingJob(alphabet);
     job.style = BuiltInStyle(bsEnglish);
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::string text = GenerateNames(job);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    Report(state, bytes);
-}
-
-// The same learned names with no name twice: each drawn with the names before it taken out.
-void BM_GenerateUniqueLearnedNames(benchmark::State& state, TAlphabet alphabet)
-{
-    SeedRandom(1);
-    TGenerationJob job = AlternatingJob(alphabet);
-    job.style = BuiltInStyle(bsEnglish);
-    job.rules.unique = true;
+    job.rules.unique = unique;
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string text = GenerateNames(job);
@@ -130,10 +116,10 @@ void BM_PlainBaseline(benchmark::State& state, TAlphabet alphabet)
 
 BENCHMARK_CAPTURE(BM_GenerateNames, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateNames, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateLearnedNames, standard, abStandard)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateLearnedNames, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateUniqueLearnedNames, standard, abStandard)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GenerateUniqueLearnedNames, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLearnedNames, standard, abStandard, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLearnedNames, illyrian, abIllyrian, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLearnedNames, unique_standard, abStandard, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLearnedNames, unique_illyrian, abIllyrian, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareStyleFrom100000Names)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
