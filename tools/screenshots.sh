@@ -35,8 +35,14 @@ menu() {
     click 440 60
     xdotool key Menu
     sleep 0.7
+    # The window and the menu, which may reach past its right edge.
+    local popup right
+    popup=$(xdotool search --onlyvisible --classname '^korvanel$' | grep -v "^$window\$" | head -n 1)
+    eval "$(xdotool getwindowgeometry --shell "$popup")"
+    right=$((X + WIDTH + 8))
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/screenshot-menu-$1.png"
+    right=$((right > X + WIDTH ? right : X + WIDTH))
+    import -window root -crop "$((right - X))x${HEIGHT}+${X}+${Y}" +repage "$out/screenshot-menu-$1.png"
     echo "saved docs/screenshot-menu-$1.png"
     xdotool key Escape
     sleep 0.3
