@@ -289,8 +289,7 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--style") == 0 && i + 1 < argc) {
             const std::string name = argv[++i];
             against = name == "albanian" ? bsAlbanian : name == "english" ? bsEnglish : bsFrench;
-        }
-        else if (std::strcmp(argv[i], "--sex") == 0 && i + 1 < argc)
+        } else if (std::strcmp(argv[i], "--sex") == 0 && i + 1 < argc)
             sex = std::strcmp(argv[++i], "female") == 0 ? nsFemale : nsMale;
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
             gSeed = std::stoull(argv[++i]);
