@@ -144,7 +144,13 @@ def main():
     recorder = Recorder(os.environ["KORVANEL_SOUND_MONITOR"])
     log_path = os.path.join(os.environ.get("HOME", "/tmp"), "korvanel.log")
     log = open(log_path, "w")
-    app_process = subprocess.Popen([program], stderr=log)
+    environment = dict(os.environ)
+    if "ASAN_OPTIONS" in environment:
+        # libspeechd reads the dispatcher's list of voices, thousands of lines, with strstr over
+        # what is left of it: AddressSanitizer's check of each call measures the whole rest, which
+        # makes the reading quadratic and the speech service minutes late.
+        environment["ASAN_OPTIONS"] += ":intercept_strstr=0"
+    app_process = subprocess.Popen([program], stderr=log, env=environment)
     try:
         run(recorder)
     except SystemExit:
