@@ -91,6 +91,9 @@ public:
         Complain("the program reported: %s", qPrintable(text));
         std::exit(3);
     }
+    // Starting the speech dispatcher takes seconds of CPU that a Create measured meanwhile would
+    // pay for; start-up is measured with the real platform, speech and all.
+    void startSpeech() override { }
 };
 
 // ---- child: one Create ------------------------------------------------------------------------

@@ -12,6 +12,7 @@ benches=(
     "bench_Create|--repeats 1 --startup-runs 1 --counts 9999 --escape-count 20000000|^startup: first paint after"
     "bench_NameEngine|--benchmark_min_time=0.001|^BM_GenerateNames/standard "
     "bench_NameListAccessible|--benchmark_min_time=0.001|^BM_CharacterCount "
+    "bench_Hear|--names 2|^hear: key to sound: "
     "style_quality||^english: "
     "name_judge||^english: "
 )

@@ -40,7 +40,8 @@ ok "package $(basename "$deb")"
 # dpkg-shlibdeps must have found the runtime libraries; without it the package would install and not run.
 depends=$(dpkg-deb --field "$deb" Depends)
 names=" $(sed -E 's/ *\([^)]*\)//g; s/,/ /g; s/\|/ /g' <<<"$depends") "
-for needed in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+for needed in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6texttospeech6 qt6-speech-speechd-plugin \
+    speech-dispatcher speech-dispatcher-espeak-ng; do
     [[ $names == *" $needed "* ]] || fail "Depends lacks $needed: $depends"
 done
 ok "Depends: $depends"

@@ -12,6 +12,9 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file
     clang libclang-rt-14-dev clang-format
+    qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
+    speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+    pulseaudio pulseaudio-utils sox
 )
 
 missing=()

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <limits>
@@ -162,6 +163,9 @@ TForm1::TForm1(QWidget* parent)
     handle(ui_->EmnaGrash1, &QAction::triggered, &TForm1::EmnaGrash1Click);
     handle(ui_->EmnaBurrash1, &QAction::triggered, &TForm1::EmnaBurrash1Click);
     ui_->Stili1->setToolTipsVisible(true);
+    connect(ui_->Memo1, &NameListView::hearRequested, this,
+        [this](const QStringList& names) { ReportExceptions([this, &names] { DegjoEmnin1Click(names); }); });
+    ui_->Memo1->setHearCheck([this] { return HearReason(); });
     progressTimer_.setInterval(kProgressIntervalMs);
     connect(&progressTimer_, &QTimer::timeout, this, &TForm1::ShowProgress);
 
@@ -256,6 +260,8 @@ void TForm1::showEvent(QShowEvent* event)
         if (const QScreen* screen = this->screen())
             move(screen->availableGeometry().center() - frameGeometry().center() + pos());
         FormShow();
+        // Once the window is up: the speech service may take a second or two to come.
+        QTimer::singleShot(0, this, [] { Platform::instance().startSpeech(); });
     }
 }
 
@@ -359,6 +365,7 @@ void TForm1::StartRun(const TGenerationJob& job)
                             .arg(Megabytes(needed), Megabytes(available)));
 
     lastJob_ = job;
+    runStyle_ = CheckedRunStyle();
     createHadFocus_ = ui_->Button2->hasFocus();
     ui_->Button2->setEnabled(false);
     ui_->Memo1->clear();
@@ -385,8 +392,11 @@ void TForm1::FinishRun()
     progressTimer_.stop();
     std::unique_ptr<GenerationWorker> worker(std::exchange(emnathread, nullptr));
     worker->wait();
-    if (auto names = worker->names())
+    if (auto names = worker->names()) {
         ui_->Memo1->setNames(std::move(names));
+        listStyle_ = runStyle_;
+        listAlphabet_ = worker->job().alphabet;
+    }
     ui_->ProgressBar1->setValue(0);
     namesMade_ = ui_->Memo1->isEmpty() ? 0 : ui_->Memo1->names()->lineCount();
     SetNamesMadeText();
@@ -442,7 +452,7 @@ void TForm1::SetLanguage(TInterfaceLanguage language)
         { ui_->EmnaGrashOseBurrash1, itEitherSex }, { ui_->EmnaGrash1, itFemale }, { ui_->EmnaBurrash1, itMale } };
     for (const auto& [item, text] : items)
         item->setText(Text(text));
-    ui_->Memo1->setMenuTexts(Text(itCopy), Text(itSelectAll));
+    ui_->Memo1->setMenuTexts(Text(itCopy), Text(itSelectAll), Text(itHear));
     ShowSexItems();
     SetSpokenTexts();
     FitCaptions();
@@ -498,6 +508,44 @@ void TForm1::ShowSexItems()
         item->setToolTip(why);
         item->setStatusTip(why);
     }
+}
+
+RunStyle TForm1::CheckedRunStyle() const
+{
+    if (styleItem_ == ui_->SiEmnatShqip1)
+        return RunStyle::Albanian;
+    if (styleItem_ == ui_->SiEmnatAnglisht1)
+        return RunStyle::English;
+    if (styleItem_ == ui_->SiEmnatFrengjisht1)
+        return RunStyle::French;
+    if (styleItem_ == ui_->SiEmnatESkedarit1)
+        return RunStyle::OwnList;
+    return RunStyle::Random;
+}
+
+VoiceLanguage TForm1::ListVoice() const
+{
+    return VoiceFor(listAlphabet_, listStyle_, language_);
+}
+
+QString TForm1::HearReason() const
+{
+    Platform& platform = Platform::instance();
+    if (platform.speechStatus() == Platform::SpeechStatus::Unavailable)
+        return Text(itNoSpeech);
+    const VoiceLanguage voice = ListVoice();
+    if (!platform.hasVoice(VoiceLocale(voice)))
+        return Text(static_cast<TInterfaceText>(itNoAlbanianVoice + static_cast<int>(voice)));
+    return {};
+}
+
+void TForm1::DegjoEmnin1Click(const QStringList& names)
+{
+    const VoiceLanguage voice = ListVoice();
+    QStringList spoken;
+    for (const QString& name : names)
+        spoken << SpokenName(name, voice);
+    Platform::instance().speak(VoiceLocale(voice), spoken);
 }
 
 void TForm1::ShkronjaRastesisht1Click()
@@ -614,16 +662,21 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-// Escape during a run ends it early; the names finished so far are listed as the run ends.
+// Escape during a run ends it early; the names finished so far are listed as the run ends. It
+// also stops a name being heard.
 // Enter reaches the window when the focused control leaves it alone: a focused push button is
 // clicked, otherwise the first enabled default button (Arrange, then Create).
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && isRunning()
+    if (event->key() == Qt::Key_Escape
         && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-        emnathread->requestFinish();
-        event->accept();
-        return;
+        // Escape also silences a name being heard; asking a service that never spoke is harmless.
+        Platform::instance().stopSpeaking();
+        if (isRunning()) {
+            emnathread->requestFinish();
+            event->accept();
+            return;
+        }
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter || (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {

@@ -5,6 +5,7 @@
 #include "InterfaceTexts.h"
 #include "NameEngine.h"
 #include "NameStyle.h"
+#include "SpokenNames.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -63,6 +64,10 @@ public:
     void EmnaGrashOseBurrash1Click() { ChooseSex(korvanel::nsEither); }
     void EmnaGrash1Click() { ChooseSex(korvanel::nsFemale); }
     void EmnaBurrash1Click() { ChooseSex(korvanel::nsMale); }
+    // The name list's "Hear the Name": the names in the voice of the run that made them.
+    void DegjoEmnin1Click(const QStringList& names);
+    // Why the listed names cannot be heard now; empty when they can.
+    QString HearReason() const;
 
 signals:
     // A run ended and its names, if any, are in the list.
@@ -94,6 +99,8 @@ private:
     void ChooseSex(korvanel::TNameSex sex);
     void ShowSexItems();
     QString Text(TInterfaceText which) const;
+    korvanel::RunStyle CheckedRunStyle() const;
+    korvanel::VoiceLanguage ListVoice() const;
     void SetSpokenTexts();
     void SetNamesMadeText();
 
@@ -115,4 +122,9 @@ private:
     QAction* styleItem_ = nullptr; // the checked style, to go back to when a file cannot be used
     std::optional<korvanel::TBuiltInStyle> builtInStyle_; // when the style is a built-in one
     korvanel::TNameSex sex_ = korvanel::nsEither;
+    // The style and alphabet of the run going on or last started, and of the names listed: the
+    // names keep the voice of the run that made them whatever is chosen since.
+    korvanel::RunStyle runStyle_ = korvanel::RunStyle::Random;
+    korvanel::RunStyle listStyle_ = korvanel::RunStyle::Random;
+    korvanel::TAlphabet listAlphabet_ = korvanel::abStandard;
 };

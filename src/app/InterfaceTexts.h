@@ -42,6 +42,13 @@ enum TInterfaceText {
     // The name list's context menu.
     itCopy,
     itSelectAll,
+    itHear,
+    // Why the names cannot be heard, told with the greyed-out "Hear the Name"; the three voices in
+    // the order of VoiceLanguage.
+    itNoSpeech,
+    itNoAlbanianVoice,
+    itNoEnglishVoice,
+    itNoFrenchVoice,
     // Heard only: the names and descriptions of controls without a caption of their own.
     itSlot,
     itSlotDescription,

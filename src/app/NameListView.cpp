@@ -31,6 +31,11 @@ constexpr int kAutoScrollInterval = 50;
 // through the text interface.
 constexpr std::int64_t kAnnouncedCharacters = 2048;
 
+bool IsHearKey(const QKeyEvent* event)
+{
+    return QKeySequence(event->keyCombination()) == NameListView::HearKey();
+}
+
 } // namespace
 
 NameListView::NameListView(QWidget* parent)
@@ -144,10 +149,50 @@ void NameListView::copy() const
         QGuiApplication::clipboard()->setText(selectedText());
 }
 
-void NameListView::setMenuTexts(const QString& copy, const QString& selectAll)
+void NameListView::setMenuTexts(const QString& copy, const QString& selectAll, const QString& hear)
 {
     copyText_ = copy;
     selectAllText_ = selectAll;
+    hearText_ = hear;
+}
+
+QKeySequence NameListView::HearKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_H);
+}
+
+void NameListView::setHearCheck(std::function<QString()> whyNot)
+{
+    hearCheck_ = std::move(whyNot);
+}
+
+// A selection that ends at the start of a line does not take that line.
+QStringList NameListView::namesToHear() const
+{
+    if (isEmpty())
+        return {};
+    const auto [from, to] = std::minmax(anchor_, caret_);
+    const std::int64_t last = names_->lineCount() - 1;
+    const std::int64_t first = std::min(from.line, last);
+    std::int64_t end = to.line;
+    if (hasSelection() && to.column == 0 && to.line > from.line)
+        --end;
+    end = std::min(end, last);
+    QStringList heard;
+    for (std::int64_t line = first; line <= end && heard.size() < kMaxHeard; ++line) {
+        const QString name = FromCp1252(names_->line(line)).trimmed();
+        if (!name.isEmpty())
+            heard << name;
+    }
+    return heard;
+}
+
+void NameListView::hear()
+{
+    if (isEmpty() || (hearCheck_ && !hearCheck_().isEmpty()))
+        return;
+    if (const QStringList heard = namesToHear(); !heard.isEmpty())
+        emit hearRequested(heard);
 }
 
 int NameListView::visualRows(std::int64_t line) const
@@ -458,7 +503,8 @@ bool NameListView::event(QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         Move move;
         bool extend;
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) || keyMove(key, &move, &extend)) {
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) || IsHearKey(key)
+            || keyMove(key, &move, &extend)) {
             event->accept();
             return true;
         }
@@ -476,6 +522,8 @@ void NameListView::keyPressEvent(QKeyEvent* event)
         copy();
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
+    } else if (IsHearKey(event)) {
+        hear();
     } else if (keyMove(event, &move, &extend)) {
         if (isEmpty())
             return;
@@ -554,6 +602,17 @@ void NameListView::contextMenuEvent(QContextMenuEvent* event)
     selectAllAction->setShortcut(QKeySequence::SelectAll);
     selectAllAction->setEnabled(!isEmpty());
     connect(selectAllAction, &QAction::triggered, this, &NameListView::selectAll);
+    menu.addSeparator();
+    QAction* hearAction = menu.addAction(hearText_);
+    hearAction->setObjectName(QStringLiteral("DegjoEmnin1"));
+    hearAction->setShortcut(HearKey());
+    const QString whyNot = hearCheck_ && !isEmpty() ? hearCheck_() : QString();
+    hearAction->setEnabled(!isEmpty() && whyNot.isEmpty());
+    // Shown on the greyed-out item, and on the window's status line where there is one.
+    hearAction->setToolTip(whyNot);
+    hearAction->setStatusTip(whyNot);
+    menu.setToolTipsVisible(true);
+    connect(hearAction, &QAction::triggered, this, &NameListView::hear);
     menu.exec(event->globalPos());
 }
 

@@ -6,11 +6,14 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QKeySequence>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -20,7 +23,7 @@ namespace korvanel {
 // names text, so that millions of names cost no more than their bytes. The vertical scroll
 // bar counts lines: its value is the first line in view.
 //
-// Enter and Return are ignored, so that they reach the window.
+// Enter, Return and Escape are ignored, so that they reach the window.
 class NameListView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -39,7 +42,16 @@ public:
     void selectAll();
     void copy() const;
     // The context menu's texts, with their "&" marks: English until the owner gives its language's.
-    void setMenuTexts(const QString& copy, const QString& selectAll);
+    void setMenuTexts(const QString& copy, const QString& selectAll, const QString& hear);
+
+    // "Hear the Name" (Ctrl+H): the name at the caret or, with a selection, each name it touches,
+    // the first kMaxHeard of them, go to whoever listens to hearRequested. The owner tells why
+    // names cannot be heard now, an empty text when they can; until it does, they can.
+    static constexpr int kMaxHeard = 20;
+    static QKeySequence HearKey();
+    void setHearCheck(std::function<QString()> whyNot);
+    QStringList namesToHear() const;
+    void hear();
 
     // How many rows of the view the line takes once wrapped at the view's width.
     int visualRows(std::int64_t line) const;
@@ -60,6 +72,9 @@ public:
     // The offset nearest to a point of the viewport.
     std::int64_t offsetAt(QPoint point) const;
     void scrollToOffset(std::int64_t offset);
+
+signals:
+    void hearRequested(const QStringList& names);
 
 protected:
     bool event(QEvent* event) override;
@@ -122,6 +137,8 @@ private:
     QBasicTimer autoScrollTimer_;
     QString copyText_ = QStringLiteral("&Copy");
     QString selectAllText_ = QStringLiteral("Select &All");
+    QString hearText_ = QStringLiteral("&Hear the Name");
+    std::function<QString()> hearCheck_;
 };
 
 } // namespace korvanel

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform.h"
 
+#include "Speech.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,14 @@ std::uint64_t MemAvailable()
         }
     }
     return std::numeric_limits<std::uint64_t>::max();
+}
+
+// Made on first use and never destroyed: the speech thread is ended as the application quits,
+// and one still connecting then is left to the exit.
+SpeechService& Speech()
+{
+    static auto* service = new SpeechService;
+    return *service;
 }
 
 } // namespace
@@ -95,6 +105,31 @@ std::uint64_t Platform::availableMemory()
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         available = std::min<std::uint64_t>(available, limit.rlim_cur);
     return available;
+}
+
+void Platform::startSpeech()
+{
+    Speech().start();
+}
+
+Platform::SpeechStatus Platform::speechStatus()
+{
+    return Speech().status();
+}
+
+bool Platform::hasVoice(const QLocale& locale)
+{
+    return Speech().hasVoice(locale);
+}
+
+void Platform::speak(const QLocale& locale, const QStringList& texts)
+{
+    Speech().speak(locale, texts);
+}
+
+void Platform::stopSpeaking()
+{
+    Speech().stop();
 }
 
 Platform& Platform::instance()

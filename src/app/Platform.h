@@ -2,7 +2,9 @@
 // The few operating-system services the windows use, behind one interface that tests replace.
 #pragma once
 
+#include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <cstdint>
@@ -30,6 +32,19 @@ public:
     virtual void exceptionBox(const QString& title, const QString& text);
     // Memory a new run may still use, in bytes.
     virtual std::uint64_t availableMemory();
+
+    // Speech. The service starts in the background: the first start can take a second or two,
+    // which neither the window's start nor its first name should wait for.
+    enum class SpeechStatus { NotStarted, Starting, Ready, Unavailable };
+    virtual void startSpeech();
+    virtual SpeechStatus speechStatus();
+    // Whether a voice speaks the locale's language; taken as yes until the service is up.
+    virtual bool hasVoice(const QLocale& locale);
+    // Says the texts in turn, with a short pause between them, in a voice of the locale's
+    // language, in place of anything still being said. Returns at once; a request made while
+    // the service starts is said once it is up.
+    virtual void speak(const QLocale& locale, const QStringList& texts);
+    virtual void stopSpeaking();
 
     static Platform& instance();
     // Tests install a fake; nullptr restores the real one. The caller keeps ownership.

@@ -47,6 +47,11 @@ public:
     void openUrl(const QUrl& url) override { urls << url; }
     void exceptionBox(const QString& title, const QString& text) override { exceptions << qMakePair(title, text); }
     std::uint64_t availableMemory() override { return memory; }
+    void startSpeech() override { ++speechStarts; }
+    SpeechStatus speechStatus() override { return speech; }
+    bool hasVoice(const QLocale& locale) override { return !silentLanguages.contains(locale.language()); }
+    void speak(const QLocale& locale, const QStringList& texts) override { spoken << qMakePair(locale, texts); }
+    void stopSpeaking() override { ++speechStops; }
 
     QString documents;
     int documentsLookups = 0;
@@ -61,4 +66,9 @@ public:
     QList<QPair<QString, QString>> exceptions;
     QList<QUrl> urls;
     std::uint64_t memory = std::numeric_limits<std::uint64_t>::max();
+    SpeechStatus speech = SpeechStatus::Ready;
+    QList<QLocale::Language> silentLanguages; // no voice speaks these
+    QList<QPair<QLocale, QStringList>> spoken; // what each request gave the voice
+    int speechStarts = 0;
+    int speechStops = 0;
 };

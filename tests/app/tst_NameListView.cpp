@@ -278,11 +278,11 @@ void tst_NameListView::menuShowsTheTextsSet_data()
     QTest::addColumn<QStringList>("set"); // none: the list's own
     QTest::addColumn<QStringList>("shown");
 
-    const QStringList albanian { "&Kopjo", "Përzgjidh &të gjitha" };
-    QTest::newRow("english unless told") << QStringList() << QStringList { "&Copy", "Select &All" };
+    const QStringList albanian { "&Kopjo", "Përzgjidh &të gjitha", "&Dëgjo emnin" };
+    QTest::newRow("english unless told") << QStringList() << QStringList { "&Copy", "Select &All", "&Hear the Name" };
     QTest::newRow("albanian") << albanian << albanian;
-    QTest::newRow("french") << QStringList { "&Copier", "&Tout sélectionner" }
-                            << QStringList { "&Copier", "&Tout sélectionner" };
+    QTest::newRow("french") << QStringList { "&Copier", "&Tout sélectionner", "Écouter le &nom" }
+                            << QStringList { "&Copier", "&Tout sélectionner", "Écouter le &nom" };
 }
 
 // The menu's first entry still copies, whatever its words.
@@ -294,7 +294,7 @@ void tst_NameListView::menuShowsTheTextsSet()
     view_->setNames(Names("ADAM\r\nIDA\r\n"));
     QTest::keySequence(view_.get(), QKeySequence("Shift+Down"));
     if (!set.isEmpty())
-        view_->setMenuTexts(set[0], set[1]);
+        view_->setMenuTexts(set[0], set[1], set[2]);
     QGuiApplication::clipboard()->clear();
 
     QCOMPARE(ContextMenuTexts(view_.get(), rowPoint(0), true), shown);

@@ -431,17 +431,17 @@ void tst_TForm1::languages_data()
                               << QStringList { "Maj Men Emnat...", "Per Korvanel", "Emni Model", "Ranisi..",
                                      "Vetit e Emnit", "Emnat e Marum", "Korvanel..", "Sa Emna don mi maru",
                                      "Egziston nje skedar me t'njejtin Emen!" }
-                              << QStringList { "&Kopjo", "Zgjidh &të gjitha" };
+                              << QStringList { "&Kopjo", "Zgjidh &të gjitha", "&Dëgjo emnin" };
     QTest::newRow("English") << int(ilEnglish)
                              << QStringList { "Save Names As..", "About Korvanel", "Model Name", "Arrange..",
                                     "Name Options", "Created Names", "Create Names..",
                                     "How much of Names you want tu create", "File name exists!            " }
-                             << QStringList { "&Copy", "Select &All" };
+                             << QStringList { "&Copy", "Select &All", "&Hear the Name" };
     QTest::newRow("French") << int(ilFrench)
                             << QStringList { "Enregistrez Noms Sous..", "A propos de Korvanel", "Nom Modèle",
                                    "Arrangez..", "Options de Nom", "Noms Créés", "Créez des noms..",
                                    "Combien de Noms vous voulez créez", "Le nom du fichier existe!            " }
-                            << QStringList { "&Copier", "Tout &sélectionner" };
+                            << QStringList { "&Copier", "Tout &sélectionner", "Écouter le &nom" };
 }
 
 void tst_TForm1::languages()

@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Hear the Name": which voice and which text reach the speech layer, from the list's keys and
+// context menu, and what the menu says when the names cannot be heard.
+#include "Faqja0.h"
+#include "InterfaceTexts.h"
+#include "NameListView.h"
+#include "SpokenNames.h"
+#include "TestMain.h"
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace korvanel;
+
+namespace {
+
+struct MenuItem {
+    bool found = false;
+    bool enabled = false;
+    QString text;
+    QString toolTip;
+    QKeySequence shortcut;
+};
+
+// "Hear the Name" as the list's context menu shows it; chosen when asked and enabled.
+MenuItem HearItem(NameListView* list, bool choose)
+{
+    MenuItem item;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        watch.stop();
+        if (auto* action = menu->findChild<QAction*>(QStringLiteral("DegjoEmnin1"))) {
+            item = { true, action->isEnabled(), action->text(), action->toolTip(), action->shortcut() };
+            if (choose && action->isEnabled())
+                action->trigger();
+        }
+        menu->close();
+    });
+    watch.start(10);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), list->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(list->viewport(), &event);
+    return item;
+}
+
+} // namespace
+
+class tst_Hear : public QObject, protected WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void speechStartsOnceTheWindowIsShown();
+    void voiceAndText_data();
+    void voiceAndText();
+    void spokenNames_data();
+    void spokenNames();
+    void namesKeepTheVoiceOfTheirRun();
+    void selectedNamesAreHeardInTurn();
+    void greyedOutWithTheReason_data();
+    void greyedOutWithTheReason();
+    void escapeStopsSpeaking();
+
+private:
+    QAction* item(const char* name) const { return form->findChild<QAction*>(QLatin1String(name)); }
+    NameListView* list() const { return control<NameListView>("Memo1"); }
+    // Ctrl+H in the list, as the menu's shortcut says.
+    void pressHearKey()
+    {
+        list()->setFocus();
+        QTest::keySequence(list(), NameListView::HearKey());
+    }
+
+    QTemporaryDir folder_;
+};
+
+void tst_Hear::init()
+{
+    openWindow();
+}
+
+void tst_Hear::cleanup()
+{
+    closeWindow();
+}
+
+// Started after the window is up, not while it is made, and once.
+void tst_Hear::speechStartsOnceTheWindowIsShown()
+{
+    QTRY_COMPARE(platform->speechStarts, 1);
+    form->hide();
+    form->show();
+    QTest::qWait(20);
+    QCOMPARE(platform->speechStarts, 1);
+    QVERIFY(platform->spoken.isEmpty());
+}
+
+void tst_Hear::voiceAndText_data()
+{
+    QTest::addColumn<QString>("styleItem");
+    QTest::addColumn<bool>("illyrian");
+    QTest::addColumn<QString>("languageItem");
+    QTest::addColumn<QString>("voice"); // the locale the speech layer is given
+
+    const struct {
+        const char* item;
+        const char* name;
+        const char* standardVoice; // empty: the window's language
+    } styles[] = { { "ShkronjaRastesisht1", "random", "" }, { "SiEmnatShqip1", "albanian", "sq_AL" },
+        { "SiEmnatAnglisht1", "english", "en_GB" }, { "SiEmnatFrengjisht1", "french", "fr_FR" },
+        { "SiEmnatESkedarit1", "own list", "" } };
+    const struct {
+        const char* item;
+        const char* name;
+        const char* voice;
+    } languages[] = { { "Shqip1", "albanian window", "sq_AL" }, { "English1", "english window", "en_GB" },
+        { "Fran1", "french window", "fr_FR" } };
+    for (const auto& style : styles)
+        for (const bool illyrian : { false, true })
+            for (const auto& language : languages) {
+                const char* voice = illyrian ? "sq_AL" : *style.standardVoice ? style.standardVoice : language.voice;
+                QTest::addRow("%s, %s, %s", style.name, illyrian ? "illyrian" : "standard", language.name)
+                    << style.item << illyrian << language.item << voice;
+            }
+}
+
+// The name at the caret, in lower case, in the voice of its language.
+void tst_Hear::voiceAndText()
+{
+    QFETCH(QString, styleItem);
+    QFETCH(bool, illyrian);
+    QFETCH(QString, languageItem);
+    QFETCH(QString, voice);
+
+    if (styleItem == QLatin1String("SiEmnatESkedarit1")) {
+        const QString path = folder_.filePath(QStringLiteral("names.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Anna\nHanna\nJohanna\nSusanna\nAnnabel\nMarianne\n");
+        file.close();
+        platform->openAnswers << path;
+    }
+    item(qPrintable(styleItem))->trigger();
+    QVERIFY(item(qPrintable(styleItem))->isChecked());
+    if (illyrian)
+        control<QRadioButton>("RadioButton2")->click();
+    item(qPrintable(languageItem))->trigger();
+    QVERIFY(create(QStringLiteral("ADAM"), QStringLiteral("9")));
+
+    // The caret on the third name.
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Down);
+    const QString name = listedNames().at(2);
+    const MenuItem hear = HearItem(list(), true);
+    QVERIFY(hear.found);
+    QVERIFY(hear.enabled);
+    QCOMPARE(hear.shortcut, QKeySequence(QStringLiteral("Ctrl+H")));
+    QCOMPARE(platform->spoken.size(), 1);
+    QCOMPARE(platform->spoken[0].first.name(), voice);
+    QCOMPARE(platform->spoken[0].second, QStringList { name.toLower() });
+}
+
+// Lower case as the language writes it; Ë stays a letter of its own, digraphs are letters.
+void tst_Hear::spokenNames_data()
+{
+    QTest::addColumn<int>("voice");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("illyrian digraphs and Ë")
+        << int(VoiceLanguage::Albanian) << QStringLiteral("ZHËRRDA") << QStringLiteral("zhërrda");
+    QTest::newRow("gj, ll, th") << int(VoiceLanguage::Albanian) << QStringLiteral("GJELLTHA")
+                                << QStringLiteral("gjelltha");
+    QTest::newRow("english") << int(VoiceLanguage::English) << QStringLiteral("WILBRY") << QStringLiteral("wilbry");
+    QTest::newRow("french") << int(VoiceLanguage::French) << QStringLiteral("MARIETTE") << QStringLiteral("mariette");
+    QTest::newRow("a line break left") << int(VoiceLanguage::English) << QStringLiteral("ADAM\r")
+                                       << QStringLiteral("adam");
+}
+
+void tst_Hear::spokenNames()
+{
+    QFETCH(int, voice);
+    QFETCH(QString, name);
+    QFETCH(QString, spoken);
+    QCOMPARE(SpokenName(name, static_cast<VoiceLanguage>(voice)), spoken);
+}
+
+// The voice is the run's: choosing another style or alphabet afterwards does not change it,
+// nor does a run stopped before it made a name; the next run's names have their own.
+void tst_Hear::namesKeepTheVoiceOfTheirRun()
+{
+    item("SiEmnatFrengjisht1")->trigger();
+    QVERIFY(create(QStringLiteral("ADAM"), QStringLiteral("9")));
+    item("SiEmnatAnglisht1")->trigger();
+    control<QRadioButton>("RadioButton2")->click();
+    pressHearKey();
+    QCOMPARE(platform->spoken.size(), 1);
+    QCOMPARE(platform->spoken.last().first.language(), QLocale::French);
+
+    QVERIFY(create(QStringLiteral("ADAM"), QStringLiteral("9")));
+    control<QRadioButton>("RadioButton1")->click();
+    item("SiEmnatFrengjisht1")->trigger();
+    pressHearKey();
+    QCOMPARE(platform->spoken.size(), 2);
+    QCOMPARE(platform->spoken.last().first.language(), QLocale::Albanian);
+}
+
+// Each selected name in turn, the first 20 at most; a selection ending at the start of a line
+// does not take that line.
+void tst_Hear::selectedNamesAreHeardInTurn()
+{
+    QVERIFY(create(QStringLiteral("ADAM"), QStringLiteral("99")));
+    const QStringList names = listedNames();
+    auto lower = [](QStringList texts) {
+        for (QString& text : texts)
+            text = text.toLower();
+        return texts;
+    };
+
+    list()->setFocus();
+    QTest::keySequence(list(), QKeySequence(QStringLiteral("Shift+Down, Shift+Down, Shift+Down")));
+    pressHearKey();
+    QCOMPARE(platform->spoken.last().second, lower(names.mid(0, 3)));
+
+    QTest::keySequence(list(), QKeySequence(QStringLiteral("Shift+Right")));
+    pressHearKey();
+    QCOMPARE(platform->spoken.last().second, lower(names.mid(0, 4)));
+
+    QTest::keySequence(list(), QKeySequence::SelectAll);
+    pressHearKey();
+    QCOMPARE(platform->spoken.last().second, lower(names.mid(0, NameListView::kMaxHeard)));
+
+    // Selected from the end backwards: still in the list's order.
+    QTest::keySequence(list(), QKeySequence(QStringLiteral("Ctrl+End, Shift+Up, Shift+Up")));
+    pressHearKey();
+    QCOMPARE(platform->spoken.last().second, lower(names.mid(names.size() - 2)));
+}
+
+void tst_Hear::greyedOutWithTheReason_data()
+{
+    QTest::addColumn<QString>("languageItem");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("service"); // false: no speech service at all; true: no Albanian voice
+
+    const std::pair<const char*, TInterfaceLanguage> languages[]
+        = { { "Shqip1", ilIllyrian }, { "English1", ilEnglish }, { "Fran1", ilFrench } };
+    for (const auto& [item, language] : languages) {
+        QTest::addRow("%s, no speech service", item) << item << int(language) << false;
+        QTest::addRow("%s, no albanian voice", item) << item << int(language) << true;
+    }
+}
+
+// Greyed out with the reason in the window's language; the shortcut does nothing; nothing else
+// of the menu changes.
+void tst_Hear::greyedOutWithTheReason()
+{
+    QFETCH(QString, languageItem);
+    QFETCH(int, language);
+    QFETCH(bool, service);
+
+    item("SiEmnatShqip1")->trigger();
+    item(qPrintable(languageItem))->trigger();
+    QVERIFY(create(QStringLiteral("ADAM"), QStringLiteral("9")));
+    if (service)
+        platform->silentLanguages << QLocale::Albanian;
+    else
+        platform->speech = Platform::SpeechStatus::Unavailable;
+
+    const MenuItem hear = HearItem(list(), true);
+    QVERIFY(hear.found);
+    QVERIFY(!hear.enabled);
+    QCOMPARE(hear.text, InterfaceText(TInterfaceLanguage(language), itHear));
+    QCOMPARE(hear.toolTip, InterfaceText(TInterfaceLanguage(language), service ? itNoAlbanianVoice : itNoSpeech));
+    pressHearKey();
+    QVERIFY(platform->spoken.isEmpty());
+
+    // Names of another voice can still be heard.
+    if (service) {
+        item("SiEmnatAnglisht1")->trigger();
+        QVERIFY(create(QStringLiteral("ADAM"), QStringLiteral("9")));
+        QVERIFY(HearItem(list(), false).enabled);
+        pressHearKey();
+        QCOMPARE(platform->spoken.size(), 1);
+    }
+}
+
+// Escape silences what is being said, in the list as anywhere in the window.
+void tst_Hear::escapeStopsSpeaking()
+{
+    QVERIFY(create(QStringLiteral("ADAM"), QStringLiteral("9")));
+    pressHearKey();
+    const int before = platform->speechStops;
+    QTest::keyClick(list(), Qt::Key_Escape);
+    QCOMPARE(platform->speechStops, before + 1);
+    QVERIFY(form->isVisible());
+}
+
+KORVANEL_TEST_MAIN(tst_Hear)
+#include "tst_Hear.moc"
