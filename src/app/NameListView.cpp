@@ -2,6 +2,7 @@
 #include "NameListView.h"
 
 #include "CodePage.h"
+#include "DescribedMenuItem.h"
 #include "NameListAccessible.h"
 
 #include <QAccessible>
@@ -611,6 +612,7 @@ void NameListView::contextMenuEvent(QContextMenuEvent* event)
     // Shown on the greyed-out item, and on the window's status line where there is one.
     hearAction->setToolTip(whyNot);
     hearAction->setStatusTip(whyNot);
+    DescribeToScreenReaders(hearAction);
     menu.setToolTipsVisible(true);
     connect(hearAction, &QAction::triggered, this, &NameListView::hear);
     menu.exec(event->globalPos());

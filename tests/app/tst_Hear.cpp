@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -26,6 +27,7 @@ struct MenuItem {
     QString text;
     QString toolTip;
     QKeySequence shortcut;
+    QString heardDescription; // what a screen reader hears of it besides its name
 };
 
 // "Hear the Name" as the list's context menu shows it; chosen when asked and enabled.
@@ -39,7 +41,9 @@ MenuItem HearItem(NameListView* list, bool choose)
             return;
         watch.stop();
         if (auto* action = menu->findChild<QAction*>(QStringLiteral("DegjoEmnin1"))) {
-            item = { true, action->isEnabled(), action->text(), action->toolTip(), action->shortcut() };
+            QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(action);
+            item = { true, action->isEnabled(), action->text(), action->toolTip(), action->shortcut(),
+                heard ? heard->text(QAccessible::Description) : QString() };
             if (choose && action->isEnabled())
                 action->trigger();
         }
@@ -281,6 +285,7 @@ void tst_Hear::greyedOutWithTheReason()
     QVERIFY(!hear.enabled);
     QCOMPARE(hear.text, InterfaceText(TInterfaceLanguage(language), itHear));
     QCOMPARE(hear.toolTip, InterfaceText(TInterfaceLanguage(language), service ? itNoAlbanianVoice : itNoSpeech));
+    QCOMPARE(hear.heardDescription, hear.toolTip);
     pressHearKey();
     QVERIFY(platform->spoken.isEmpty());
 
