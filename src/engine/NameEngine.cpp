@@ -12,12 +12,10 @@ namespace korvanel {
 
 namespace {
 
-constexpr unsigned char kSmallEDiaeresis = 0xEB; // "ë"
-
 const std::vector<std::string> kStandardVowels { "A", "E", "I", "O", "U", "Y" };
 const std::vector<std::string> kStandardConsonants { "B", "C", "D", "F", "G", "H", "J", "K", "L", "M", "N", "P", "Q",
     "R", "S", "T", "V", "W", "X", "Z" };
-const std::vector<std::string> kIllyrianVowels { "A", "E", "\xCB", "I", "O", "U", "Y" };
+const std::vector<std::string> kIllyrianVowels { "A", "E", kCapitalEDiaeresisText, "I", "O", "U", "Y" };
 const std::vector<std::string> kIllyrianConsonants { "B", "C", "D", "DH", "F", "G", "GJ", "H", "J", "K", "L", "LL", "M",
     "N", "P", "Q", "R", "RR", "S", "SH", "T", "TH", "V", "X", "Z", "ZH" };
 
@@ -37,7 +35,7 @@ constexpr std::array<TLetterClass, 256> MakeSingleLetterClasses()
     std::array<TLetterClass, 256> classes {};
     for (unsigned char c : std::string_view("aeiouy"))
         classes[c] = lcVowel;
-    classes[kSmallEDiaeresis] = lcVowel;
+    classes[static_cast<unsigned char>(kSmallEDiaeresis)] = lcVowel;
     for (unsigned char c : std::string_view("bcdfghjklmnpqrstvxz"))
         classes[c] = lcConsonant;
     return classes;

@@ -343,6 +343,22 @@ std::uint64_t UniqueRunBytes(const TGenerationJob& job)
     return trie > kSaturated - set ? kSaturated : trie + set;
 }
 
+TJobProblem CheckJob(const TGenerationJob& job)
+{
+    TJobProblem problem;
+    problem.rules = CheckRules(job);
+    if (problem.rules.kind != TRuleProblem::rpNone) {
+        problem.kind = TJobProblem::jpRules;
+        return problem;
+    }
+    if (!job.rules.unique)
+        return problem;
+    problem.most = DistinctNames(job);
+    if (static_cast<std::uint64_t>(std::max<std::int64_t>(job.count, 0)) > problem.most)
+        problem.kind = TJobProblem::jpTooManyNames;
+    return problem;
+}
+
 std::uint64_t DistinctNames(const TGenerationJob& job)
 {
     const std::vector<Position> positions = SpelledPositions(job);

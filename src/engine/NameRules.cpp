@@ -23,16 +23,17 @@ std::optional<std::vector<std::uint8_t>> CutRuleText(std::string_view text, TAlp
 {
     std::string upper;
     for (const char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= 'a' && byte <= 'z')
-            byte = static_cast<unsigned char>(byte - 32);
-        else if (byte == 0xEB) // ë
-            byte = 0xCB;
-        if (!((byte >= 'A' && byte <= 'Z') || byte == 0xCB) || (alphabet == abIllyrian && byte == 'W')) {
+        char letter = c;
+        if (c >= 'a' && c <= 'z')
+            letter = static_cast<char>(c - 'a' + 'A');
+        else if (c == kSmallEDiaeresis)
+            letter = kCapitalEDiaeresis;
+        if (!((letter >= 'A' && letter <= 'Z') || letter == kCapitalEDiaeresis)
+            || (alphabet == abIllyrian && letter == 'W')) {
             *bad = std::string(1, c);
             return std::nullopt;
         }
-        upper += static_cast<char>(byte);
+        upper += letter;
     }
     return CutIntoLetters(upper, alphabet);
 }
