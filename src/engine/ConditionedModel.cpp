@@ -75,7 +75,7 @@ std::vector<std::vector<int>> ReachableStates(const TLetterModel& model, std::ve
         position.next.resize(states[p].size() * n);
         for (std::size_t s = 0; s < states[p].size(); ++s)
             for (std::size_t t = 0; t < n; ++t) {
-                const int after = model.Next(states[p][s], position.letters[t]);
+                const int after = model.next(states[p][s], position.letters[t]);
                 auto& index = indexOf[static_cast<std::size_t>(after)];
                 if (index < 0) {
                     index = static_cast<std::int32_t>(states[p + 1].size());
@@ -102,7 +102,7 @@ void ConditionOnPattern(const TLetterModel& model, std::vector<Position>& positi
     const int end = model.letterCount();
     std::vector<double> ahead;
     for (const int state : states[last])
-        ahead.push_back(model.Row(state)[end]);
+        ahead.push_back(model.row(state)[end]);
     std::vector<double> totals;
     double weights[kMostLetters];
     std::uint32_t thresholds[kMostLetters];
@@ -117,7 +117,7 @@ void ConditionOnPattern(const TLetterModel& model, std::vector<Position>& positi
         totals.assign(states[p].size(), 0.0);
         double largest = 0;
         for (std::size_t s = 0; s < states[p].size(); ++s) {
-            const float* chances = model.Row(states[p][s]);
+            const float* chances = model.row(states[p][s]);
             const std::uint32_t* next = &position.next[s * n];
             double total = 0;
             for (std::size_t t = 0; t < n; ++t)

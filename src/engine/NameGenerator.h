@@ -14,7 +14,8 @@ namespace korvanel {
 
 // How many different names the job can give: the names its pattern and rules spell, less the
 // examples its style never gives (the excluded names are not counted out). A run with no name
-// twice meets any count up to this. Saturates. Throws std::invalid_argument as NameGenerator does.
+// twice meets any count up to this. Saturates. Throws std::invalid_argument for a job whose rules
+// CheckJob refuses.
 std::uint64_t DistinctNames(const TGenerationJob& job);
 
 // Why a job cannot run: the engine's one answer, which the window and the command line word.
@@ -46,7 +47,8 @@ enum class TRunEnd {
 class NameGenerator {
 public:
     // Prepares the job once: its style's letter model, conditioned on the pattern and the rules.
-    // Throws std::invalid_argument when CheckRules finds a problem.
+    // Throws std::invalid_argument for rules that CheckJob refuses: a caller's mistake, as the front
+    // ends check first.
     explicit NameGenerator(const TGenerationJob& job);
     ~NameGenerator();
     NameGenerator(const NameGenerator&) = delete;
