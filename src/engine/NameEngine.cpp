@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NameEngine.h"
 
-#include "NameGenerator.h"
-
 #include <algorithm>
 #include <limits>
-#include <new>
-#include <stdexcept>
 
 namespace korvanel {
 
@@ -215,22 +211,6 @@ std::uint64_t MaxTextBytes(const TGenerationJob& job)
     if (count > std::numeric_limits<std::uint64_t>::max() / perName)
         return std::numeric_limits<std::uint64_t>::max();
     return count * perName;
-}
-
-std::string GenerateNames(const TGenerationJob& job, TProgress progress)
-{
-    const std::uint64_t bound = MaxTextBytes(job);
-    if (bound == 0)
-        return {};
-    if (bound > std::string().max_size())
-        throw std::bad_alloc();
-    NameGenerator generator(job);
-    // Reserved, not filled: pages are only touched as names are appended, batch by batch.
-    std::string text;
-    text.reserve(static_cast<std::size_t>(bound));
-    if (generator.Generate(job.count, text, progress) == TRunEnd::Exhausted)
-        throw std::runtime_error("the style and rules leave too few new names for the pattern");
-    return text;
 }
 
 } // namespace korvanel

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 namespace korvanel {
 
@@ -341,6 +343,24 @@ std::uint64_t UniqueRunBytes(const TGenerationJob& job)
     const std::uint64_t trie = UnseenRows::BytesFor(names, job.length);
     const std::uint64_t set = job.alphabet == abIllyrian ? NameSet::BytesFor(names) : 0;
     return trie > kSaturated - set ? kSaturated : trie + set;
+}
+
+// Declared with the engine's basics in NameEngine.h, as the one call that makes a job's names;
+// defined here, on the generator, so that the basics do not depend on it.
+std::string GenerateNames(const TGenerationJob& job, TProgress progress)
+{
+    const std::uint64_t bound = MaxTextBytes(job);
+    if (bound == 0)
+        return {};
+    if (bound > std::string().max_size())
+        throw std::bad_alloc();
+    NameGenerator generator(job);
+    // Reserved, not filled: pages are only touched as names are appended, batch by batch.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(bound));
+    if (generator.Generate(job.count, text, progress) == TRunEnd::Exhausted)
+        throw std::runtime_error("the style and rules leave too few new names for the pattern");
+    return text;
 }
 
 TJobProblem CheckJob(const TGenerationJob& job)
