@@ -66,10 +66,12 @@ constexpr int kLearnedSideBySide = 4;
 // Appends names to text a batch at a time, each followed by CR LF, until count are made or the
 // run ends. Before each name the progress call may stop the run; makeName(out) writes one name at
 // out, moves out past it and says whether the run goes on. room: the bytes one name may take with
-// its CR LF and spare byte.
+// its CR LF and spare byte. makeName is taken by value and what it reads often should be captured
+// by value: the names are written through char pointers, which may alias anything that is not a
+// local, and would make every letter reload it.
 template <class MakeName>
-TRunEnd FillBatches(std::int64_t count, std::size_t room, std::string& text, TProgress progress, std::int64_t& made,
-    MakeName&& makeName)
+[[gnu::always_inline]] inline TRunEnd FillBatches(
+    std::int64_t count, std::size_t room, std::string& text, TProgress progress, std::int64_t& made, MakeName makeName)
 {
     char batch[kBatchBytes];
     const char* const batchEnd = batch + sizeof batch;
@@ -225,7 +227,7 @@ TRunEnd NameGenerator::Impl::FillPlain(std::int64_t count, std::string& text, TP
 {
     const Draw* const from = draws.data();
     const auto positionCount = static_cast<int>(draws.size());
-    return FillBatches(count, maxNameBytes, text, progress, made, [&](char*& out) {
+    return FillBatches(count, maxNameBytes, text, progress, made, [from, positionCount, &draw](char*& out) {
         for (int k = 0; k < positionCount; ++k) {
             const Draw& p = from[k];
             out += PutLetter<Wide>(out, p.letters[draw(p.size, p.threshold)]);
@@ -242,7 +244,7 @@ TRunEnd NameGenerator::Impl::FillUnique(std::int64_t count, std::string& text, T
     if (!unseen)
         unseen.emplace(positions);
     std::uint8_t letters[kSlotCount];
-    return FillBatches(count, kNameRoom + 2, text, progress, made, [&](char*& out) {
+    return FillBatches(count, kNameRoom + 2, text, progress, made, [this, &letters, &draw](char*& out) {
         for (;;) {
             double chance = 0;
             if (!unseen->Draw(draw, letters, chance))
@@ -277,23 +279,24 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
         return TRunEnd::Exhausted;
     const auto positionCount = static_cast<int>(draws.size());
     const bool filtering = !examples.empty() || job.rules.excluded || job.rules.unique;
-    return FillBatches(count, kNameRoom + 2, text, progress, made, [&](char*& out) {
-        for (std::uint64_t streak = 1;; ++streak) {
-            if (next == kSideBySide) {
-                DrawNames<Wide, Learned, kSideBySide>(candidates, sizes, draws.data(), positionCount, draw);
-                next = 0;
+    return FillBatches(
+        count, kNameRoom + 2, text, progress, made, [this, &next, &draw, positionCount, filtering](char*& out) {
+            for (std::uint64_t streak = 1;; ++streak) {
+                if (next == kSideBySide) {
+                    DrawNames<Wide, Learned, kSideBySide>(candidates, sizes, draws.data(), positionCount, draw);
+                    next = 0;
+                }
+                const std::string_view name(candidates[next], sizes[next]);
+                ++next;
+                if (!filtering || !Rejected(name)) {
+                    std::memcpy(out, name.data(), kNameRoom);
+                    out += name.size();
+                    return TRunEnd::Finished;
+                }
+                if (streak >= guard || (Learned && repeats >= guard))
+                    return TRunEnd::Exhausted;
             }
-            const std::string_view name(candidates[next], sizes[next]);
-            ++next;
-            if (!filtering || !Rejected(name)) {
-                std::memcpy(out, name.data(), kNameRoom);
-                out += name.size();
-                return TRunEnd::Finished;
-            }
-            if (streak >= guard || (Learned && repeats >= guard))
-                return TRunEnd::Exhausted;
-        }
-    });
+        });
 }
 
 NameGenerator::NameGenerator(const TGenerationJob& job)
