@@ -8,6 +8,7 @@
 //
 //   style_quality [LIST...]   lists of names, UTF-8, one a line (default: the built-in lists)
 #include "NameGenerator.h"
+#include "NameListFile.h"
 #include "NameStyle.h"
 #include "NamesText.h"
 

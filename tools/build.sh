@@ -5,6 +5,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KORVANEL_BUILD_DIR:-$root/build}
 bash "$root/tools/deps.sh"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$root" --preset default -B "$build" >/dev/null
 fi
 cmake --build "$build" --parallel "$(nproc)"

@@ -13,7 +13,7 @@ bash "$root/tools/deps.sh"
 
 build="$out/build"
 mkdir -p "$out/artifacts"
-if ! { CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+if ! { cmake -S "$root" --preset fuzz -B "$build" &&
        cmake --build "$build" --parallel "$(nproc)"; } >"$out/build.log" 2>&1; then
     cat "$out/build.log" >&2
     echo "fuzz: the targets did not build" >&2

@@ -16,15 +16,14 @@ export QT_QPA_PLATFORM=offscreen
 # A sanitizer abort is reported by the sanitizer itself; QtTest's debugger backtrace adds nothing.
 export QTEST_DISABLE_STACK_DUMP=1
 
-# configure_and_build <name> <flags>: the whole project, benchmarks left out.
+# configure_and_build <name> <preset>: the whole project, benchmarks left out, with the preset's
+# sanitizers (CMakePresets.json).
 configure_and_build()
 {
-    local build="$base/build-$1" flags=$2
+    local build="$base/build-$1" preset=$2
     mkdir -p "$build"
-    if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANEL_BUILD_BENCH=OFF \
-               -DBUILD_TESTING=ON -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
-               -DCMAKE_SHARED_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags" &&
-           cmake --build "$build" --parallel "$jobs"; } >"$build/build.log" 2>&1; then
+    if ! { cmake -S "$root" --preset "$preset" -B "$build" && cmake --build "$build" --parallel "$jobs"; } \
+        >"$build/build.log" 2>&1; then
         tail -n 60 "$build/build.log" >&2
         echo "sanitize: the $1 build failed (log: $build/build.log)" >&2
         return 1
@@ -65,7 +64,7 @@ reports_of()
 
 failed=0
 if [[ -z "$only" || "$only" == asan ]]; then
-    if configure_and_build asan "-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"; then
+    if configure_and_build asan asan-ubsan; then
         reports=$(reports_of asan)
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan" \
@@ -76,7 +75,7 @@ if [[ -z "$only" || "$only" == asan ]]; then
     fi
 fi
 if [[ -z "$only" || "$only" == tsan ]]; then
-    if configure_and_build tsan "-fsanitize=thread -fno-omit-frame-pointer"; then
+    if configure_and_build tsan tsan; then
         reports=$(reports_of tsan)
         # Debian's Qt is not instrumented: its own accesses are left out, while every access our
         # code makes is still checked.

@@ -9,6 +9,7 @@
 #include "InterfaceTexts.h"
 #include "Izoti.h"
 #include "NameGenerator.h"
+#include "NameListFile.h"
 #include "NameListView.h"
 #include "NameSet.h"
 #include "NameStyle.h"
@@ -33,7 +34,6 @@ using namespace korvanel;
 
 namespace {
 
-constexpr int kMinimumCount = 9;
 constexpr int kModelLetters = 13;
 constexpr int kCountDigits = 5;
 constexpr int kProgressIntervalMs = 16; // about 60 bar updates a second, whatever the count
@@ -145,15 +145,17 @@ TForm1::TForm1(QWidget* parent)
     handle(ui_->PerKorvanel1, &QAction::triggered, &TForm1::PerKorvanel1Click);
     handle(ui_->Tevrant1, &QAction::triggered, &TForm1::Tevrant1Click);
     auto* styles = new QActionGroup(this);
-    for (QAction* item : { ui_->ShkronjaRastesisht1, ui_->SiEmnatShqip1, ui_->SiEmnatAnglisht1, ui_->SiEmnatFrengjisht1,
-             ui_->SiEmnatESkedarit1 })
+    for (QAction* item : { ui_->ShkronjaRastesisht1, ui_->SiEmnatESkedarit1 })
         styles->addAction(item);
     styleItem_ = ui_->ShkronjaRastesisht1;
     handle(ui_->ShkronjaRastesisht1, &QAction::triggered, &TForm1::ShkronjaRastesisht1Click);
-    handle(ui_->SiEmnatShqip1, &QAction::triggered, &TForm1::SiEmnatShqip1Click);
-    handle(ui_->SiEmnatAnglisht1, &QAction::triggered, &TForm1::SiEmnatAnglisht1Click);
-    handle(ui_->SiEmnatFrengjisht1, &QAction::triggered, &TForm1::SiEmnatFrengjisht1Click);
     handle(ui_->SiEmnatESkedarit1, &QAction::triggered, &TForm1::SiEmnatESkedarit1Click);
+    for (int s = 0; s < kBuiltInStyleCount; ++s) {
+        const auto style = static_cast<TBuiltInStyle>(s);
+        styles->addAction(BuiltInStyleItem(style));
+        connect(BuiltInStyleItem(style), &QAction::triggered, this,
+            [this, style] { ReportExceptions([this, style] { ChooseBuiltInStyle(style); }); });
+    }
     auto* sexes = new QActionGroup(this);
     for (QAction* item : { ui_->EmnaGrashOseBurrash1, ui_->EmnaGrash1, ui_->EmnaBurrash1 }) {
         sexes->addAction(item);
@@ -319,8 +321,8 @@ void TForm1::Button2Click()
     if (isRunning())
         return; // Create is disabled while a run goes on
     int count = ParseCount(ui_->Edit2->text());
-    if (count < kMinimumCount) {
-        count = kMinimumCount;
+    if (count < kDefaultCount) {
+        count = kDefaultCount;
         ui_->Edit2->setText(QString::number(count));
     }
     if (!ui_->Edit1->text().isEmpty())
@@ -340,12 +342,11 @@ void TForm1::Button2Click()
     TGenerationJob job = JobFor(CheckedAlphabet(), pattern, count);
     job.style = style_;
     job.rules.unique = ui_->AsnjiEmen1->isChecked();
-    if (job.rules.unique) {
-        if (const std::uint64_t names = DistinctNames(job); static_cast<std::uint64_t>(count) > names) {
-            Platform::instance().errorMessage(
-                Text(itError), Text(itTooManyUnique).arg(QLocale::c().toString(names), Text(itUnique)));
-            return;
-        }
+    // The window sets no begins or ends texts, so only the count can be refused.
+    if (const TJobProblem problem = CheckJob(job); problem.kind == TJobProblem::jpTooManyNames) {
+        Platform::instance().errorMessage(
+            Text(itError), Text(itTooManyUnique).arg(QLocale::c().toString(problem.most), Text(itUnique)));
+        return;
     }
     StartRun(job);
 }
@@ -483,9 +484,22 @@ void TForm1::ChooseStyle(QAction* item, std::shared_ptr<const TNameStyle> style)
     ShowSexItems();
 }
 
-void TForm1::ChooseBuiltInStyle(QAction* item, TBuiltInStyle style)
+QAction* TForm1::BuiltInStyleItem(TBuiltInStyle style) const
 {
-    ChooseStyle(item, BuiltInStyle(style, sex_));
+    switch (style) {
+    case bsAlbanian:
+        return ui_->SiEmnatShqip1;
+    case bsEnglish:
+        return ui_->SiEmnatAnglisht1;
+    case bsFrench:
+        return ui_->SiEmnatFrengjisht1;
+    }
+    return nullptr;
+}
+
+void TForm1::ChooseBuiltInStyle(TBuiltInStyle style)
+{
+    ChooseStyle(BuiltInStyleItem(style), BuiltInStyle(style, sex_));
     builtInStyle_ = style;
     ShowSexItems();
 }
@@ -551,21 +565,6 @@ void TForm1::DegjoEmnin1Click(const QStringList& names)
 void TForm1::ShkronjaRastesisht1Click()
 {
     ChooseStyle(ui_->ShkronjaRastesisht1, nullptr);
-}
-
-void TForm1::SiEmnatShqip1Click()
-{
-    ChooseBuiltInStyle(ui_->SiEmnatShqip1, bsAlbanian);
-}
-
-void TForm1::SiEmnatAnglisht1Click()
-{
-    ChooseBuiltInStyle(ui_->SiEmnatAnglisht1, bsEnglish);
-}
-
-void TForm1::SiEmnatFrengjisht1Click()
-{
-    ChooseBuiltInStyle(ui_->SiEmnatFrengjisht1, bsFrench);
 }
 
 // A list that cannot be used changes nothing: the style checked before stays.

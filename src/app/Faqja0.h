@@ -53,11 +53,10 @@ public:
     void PerKorvanel1Click();
     void Tevrant1Click();
     // The Style menu, named like the others after its Albanian captions: the styles are a group
-    // of which one is checked; "no name twice" (AsnjiEmen1) is read when a run starts.
+    // of which one is checked; "no name twice" (AsnjiEmen1) is read when a run starts. The items
+    // of the built-in styles (SiEmnatShqip1, SiEmnatAnglisht1, SiEmnatFrengjisht1) share one
+    // handler, ChooseBuiltInStyle.
     void ShkronjaRastesisht1Click();
-    void SiEmnatShqip1Click();
-    void SiEmnatAnglisht1Click();
-    void SiEmnatFrengjisht1Click();
     void SiEmnatESkedarit1Click();
     // Women's names, men's names or either, for the built-in styles: a group of which one is
     // checked, greyed out with the other styles.
@@ -95,7 +94,8 @@ private:
     void ApplyFonts();
     void FitCaptions();
     void ChooseStyle(QAction* item, std::shared_ptr<const korvanel::TNameStyle> style);
-    void ChooseBuiltInStyle(QAction* item, korvanel::TBuiltInStyle style);
+    QAction* BuiltInStyleItem(korvanel::TBuiltInStyle style) const;
+    void ChooseBuiltInStyle(korvanel::TBuiltInStyle style);
     void ChooseSex(korvanel::TNameSex sex);
     void ShowSexItems();
     QString Text(TInterfaceText which) const;

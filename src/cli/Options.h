@@ -46,7 +46,7 @@ struct Options {
     std::optional<std::string> begins; // UTF-8, as given
     std::optional<std::string> ends;
     std::optional<std::string> exclude; // a file
-    std::int64_t count = 9;
+    std::int64_t count = kDefaultCount;
     std::optional<std::uint64_t> seed;
     bool unique = false;
     std::optional<std::string> output;

@@ -3,6 +3,7 @@
 
 #include "Failure.h"
 #include "NameGenerator.h"
+#include "NameListFile.h"
 #include "NameSet.h"
 #include "NameStyle.h"
 
@@ -70,8 +71,10 @@ std::vector<std::string> ReadList(OptionId id, const std::string& path)
         break;
     case TNameListError::CannotRead:
         UsageError(what + " cannot be read: " + list.reason + "; " + AllowedValues(id));
-    case TNameListError::TooLarge:
-        UsageError(what + " is larger than 64 MB; give a list of names of at most 64 MB");
+    case TNameListError::TooLarge: {
+        const std::string most = std::to_string(kMaxNameListBytes >> 20) + " MB";
+        UsageError(what + " is larger than " + most + "; give a list of names of at most " + most);
+    }
     case TNameListError::NotUtf8:
         UsageError(what + " is not UTF-8 text (line " + std::to_string(list.line) + "); " + AllowedValues(id));
     case TNameListError::NoUsableName:
@@ -84,16 +87,11 @@ std::vector<std::string> ReadList(OptionId id, const std::string& path)
 // sex, so --sex is refused for a file, and without a style.
 std::shared_ptr<const TNameStyle> StyleFor(const std::string& like, std::optional<TNameSex> sex)
 {
-    static constexpr std::array<std::pair<std::string_view, TBuiltInStyle>, 3> kBuiltIn { {
-        { "albanian", bsAlbanian },
-        { "english", bsEnglish },
-        { "french", bsFrench },
-    } };
     std::string lower = like;
     for (char& c : lower)
         c = static_cast<char>(LowerCp1252(static_cast<unsigned char>(c)));
-    for (const auto& [name, style] : kBuiltIn)
-        if (lower == name)
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        if (const auto style = static_cast<TBuiltInStyle>(s); lower == BuiltInStyleName(style))
             return BuiltInStyle(style, sex.value_or(nsEither));
     if (sex)
         UsageError(OptionName(OptionId::Sex) + " cannot be told from a list of names such as " + Quoted(like)
@@ -110,21 +108,47 @@ std::shared_ptr<const NameSet> ExcludedNames(const std::string& path, TAlphabet 
     return names;
 }
 
-std::string RuleText(OptionId id, const std::string& utf8)
+// Letters that fit the first two (or last two) letters of the job's pattern, in every alphabet:
+// KR where it begins with two consonants, NA where it ends with a consonant and a vowel.
+std::string FittingRuleExample(const TGenerationJob& job, bool ends)
+{
+    std::vector<TLetterClass> classes;
+    for (int k = 0; k < job.length && k < kSlotCount; ++k)
+        if (job.classes[k] == lcVowel || job.classes[k] == lcConsonant)
+            classes.push_back(job.classes[k]);
+    // [place][vowel, consonant]
+    static constexpr char kBegins[2][2] = { { 'A', 'K' }, { 'E', 'R' } };
+    static constexpr char kEnds[2][2] = { { 'I', 'N' }, { 'A', 'S' } };
+    const std::size_t take = std::min<std::size_t>(2, classes.size());
+    const std::size_t from = ends ? classes.size() - take : 0;
+    std::string example;
+    for (std::size_t i = 0; i < take; ++i) {
+        const std::size_t place = ends ? i + 2 - take : i;
+        example += (ends ? kEnds : kBegins)[place][classes[from + i] == lcConsonant ? 1 : 0];
+    }
+    return example;
+}
+
+// What --begins or --ends may be, with an example that fits the job's pattern.
+std::string RuleAllowed(OptionId id, const TGenerationJob& job)
+{
+    std::string allowed = AllowedValues(id);
+    const std::size_t example = allowed.rfind(' ') + 1;
+    return allowed.replace(example, std::string::npos, FittingRuleExample(job, id == OptionId::Ends));
+}
+
+std::string RuleText(OptionId id, const std::string& utf8, const TGenerationJob& job)
 {
     const auto text = Utf8ToCp1252(utf8);
     if (!text)
         UsageError(OptionName(id) + " is not valid UTF-8; give the letters in UTF-8");
     if (text->empty())
-        UsageError(OptionName(id) + " needs letters; " + AllowedValues(id));
+        UsageError(OptionName(id) + " needs letters; " + RuleAllowed(id, job));
     return *text;
 }
 
-void CheckRuleTexts(const TGenerationJob& job, const std::string& pattern)
+void RefuseRules(const TGenerationJob& job, const TRuleProblem& problem, const std::string& pattern)
 {
-    const TRuleProblem problem = CheckRules(job);
-    if (problem.kind == TRuleProblem::rpNone)
-        return;
     const OptionId id = problem.inEnds ? OptionId::Ends : OptionId::Begins;
     const std::string what
         = OptionName(id) + " " + Quoted(Cp1252ToUtf8(problem.inEnds ? job.rules.ends : job.rules.begins));
@@ -134,16 +158,34 @@ void CheckRuleTexts(const TGenerationJob& job, const std::string& pattern)
         return;
     case TRuleProblem::rpNotALetter:
         UsageError(what + " holds " + Quoted(letter) + ", which is no letter of the " + AlphabetName(job.alphabet)
-            + " alphabet; " + AllowedValues(id));
+            + " alphabet; " + RuleAllowed(id, job));
     case TRuleProblem::rpTooLong:
         UsageError(what + " has more letters than the pattern " + pattern + ", which has " + Letters(problem.letters)
-            + "; " + AllowedValues(id));
+            + "; " + RuleAllowed(id, job));
     case TRuleProblem::rpWrongClass:
         UsageError(what + " puts " + letter + " in slot " + std::to_string(problem.slot) + ", which holds "
-            + ClassName(problem.slotClass) + " in the pattern " + pattern + "; " + AllowedValues(id));
+            + ClassName(problem.slotClass) + " in the pattern " + pattern + "; " + RuleAllowed(id, job));
     case TRuleProblem::rpConflict:
         UsageError(what + " puts " + letter + " in slot " + std::to_string(problem.slot) + ", where "
             + OptionName(OptionId::Begins) + " puts another letter; give texts that agree where they meet");
+    }
+}
+
+// A job the engine refuses, in the command line's words.
+void RefuseJob(const TGenerationJob& job, const Options& options, const std::string& pattern)
+{
+    const TJobProblem problem = CheckJob(job);
+    switch (problem.kind) {
+    case TJobProblem::jpNone:
+        return;
+    case TJobProblem::jpRules:
+        RefuseRules(job, problem.rules, pattern);
+        return;
+    case TJobProblem::jpTooManyNames:
+        UsageError(OptionName(OptionId::Unique) + " " + OptionName(OptionId::Count) + " "
+            + std::to_string(options.count) + " asks for more names than the pattern " + pattern
+            + " can make under the " + AlphabetName(options.alphabet) + " alphabet"
+            + (job.style ? ", the style's own names left out" : "") + "; give at most " + std::to_string(problem.most));
     }
 }
 
@@ -162,10 +204,10 @@ TGenerationJob MakeJob(const Options& options)
     const std::string patternText = PatternText(pattern.classes, pattern.length);
     TGenerationJob job = JobFor(options.alphabet, pattern, options.count);
     if (options.begins)
-        job.rules.begins = RuleText(OptionId::Begins, *options.begins);
+        job.rules.begins = RuleText(OptionId::Begins, *options.begins, job);
     if (options.ends)
-        job.rules.ends = RuleText(OptionId::Ends, *options.ends);
-    CheckRuleTexts(job, patternText);
+        job.rules.ends = RuleText(OptionId::Ends, *options.ends, job);
+    RefuseJob(job, options, patternText); // the texts, before the style's files are read
     if (options.sex && !options.like)
         UsageError(OptionName(OptionId::Sex) + " needs a style of names; give " + OptionName(OptionId::Like)
             + " albanian, english or french with it");
@@ -174,14 +216,7 @@ TGenerationJob MakeJob(const Options& options)
     if (options.exclude)
         job.rules.excluded = ExcludedNames(*options.exclude, options.alphabet);
     job.rules.unique = options.unique;
-    if (options.unique) {
-        const std::uint64_t names = DistinctNames(job);
-        if (static_cast<std::uint64_t>(options.count) > names)
-            UsageError(OptionName(OptionId::Unique) + " " + OptionName(OptionId::Count) + " "
-                + std::to_string(options.count) + " asks for more names than the pattern " + patternText
-                + " can make under the " + AlphabetName(options.alphabet) + " alphabet"
-                + (job.style ? ", the style's own names left out" : "") + "; give at most " + std::to_string(names));
-    }
+    RefuseJob(job, options, patternText);
     return job;
 }
 

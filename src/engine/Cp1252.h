@@ -10,6 +10,11 @@
 
 namespace korvanel {
 
+// The one letter beyond A to Z that the alphabets know: Ë, a vowel of the Illyrian alphabet.
+inline constexpr char kCapitalEDiaeresis = static_cast<char>(0xCB);
+inline constexpr char kSmallEDiaeresis = static_cast<char>(0xEB);
+inline constexpr char kCapitalEDiaeresisText[] = { kCapitalEDiaeresis, '\0' };
+
 // The byte of a code point; one the code page lacks becomes '?', which is no letter.
 char Cp1252FromCodePoint(char32_t codePoint);
 // The code point of a byte; the five bytes the code page leaves unassigned map to the C1 controls

@@ -1,6 +1,6 @@
 # Writes a C++ source that holds the example lists of the built-in styles as byte arrays.
 #   OUTPUT  the source to write
-#   STYLES  the styles in the order of TBuiltInStyle, separated by "|"
+#   STYLES  the names of the styles in the order of styles/BuiltInStyles.def, separated by "|"
 #   FOLDER  where each style's lists are: STYLE-female.txt and STYLE-male.txt
 string(REPLACE "|" ";" styles "${STYLES}")
 set(source "// Made by the build from the example lists in src/engine/styles; edit those instead.\n")

@@ -195,12 +195,12 @@ TLetterModel::TLetterModel(
     chances_.assign(chances.begin(), chances.end());
 }
 
-double TLetterModel::Probability(std::span<const std::uint8_t> before, int next) const
+double TLetterModel::Probability(std::span<const std::uint8_t> before, int symbol) const
 {
     int state = kStartState;
     for (const std::uint8_t letter : before)
-        state = Next(state, letter);
-    return Row(state)[next];
+        state = next(state, letter);
+    return row(state)[symbol];
 }
 
 } // namespace korvanel

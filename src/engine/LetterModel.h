@@ -35,18 +35,19 @@ public:
     int letterCount() const { return letters_; }
     std::size_t stateCount() const { return next_.size() / static_cast<std::size_t>(letters_); }
     // The chances of every symbol in a state, the end last.
-    const float* Row(int state) const
+    const float* row(int state) const
     {
         return &chances_[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_ + 1)];
     }
     // The state after a letter.
-    int Next(int state, int letter) const
+    int next(int state, int letter) const
     {
         return next_[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_)
             + static_cast<std::size_t>(letter)];
     }
-    // The chance of `next` (a letter, or letterCount() for the end) after the first letters of a name.
-    double Probability(std::span<const std::uint8_t> before, int next) const;
+    // The chance of a symbol (a letter, or letterCount() for the end) after the first letters of a
+    // name.
+    double Probability(std::span<const std::uint8_t> before, int symbol) const;
 
     // The examples as this alphabet spells them; a learned style never gives one of them.
     const std::vector<std::string>& examples() const { return examples_; }

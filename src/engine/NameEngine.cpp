@@ -1,23 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NameEngine.h"
 
-#include "NameGenerator.h"
-
 #include <algorithm>
 #include <limits>
-#include <new>
-#include <stdexcept>
 
 namespace korvanel {
 
 namespace {
 
-constexpr unsigned char kSmallEDiaeresis = 0xEB; // "ë"
-
 const std::vector<std::string> kStandardVowels { "A", "E", "I", "O", "U", "Y" };
 const std::vector<std::string> kStandardConsonants { "B", "C", "D", "F", "G", "H", "J", "K", "L", "M", "N", "P", "Q",
     "R", "S", "T", "V", "W", "X", "Z" };
-const std::vector<std::string> kIllyrianVowels { "A", "E", "\xCB", "I", "O", "U", "Y" };
+const std::vector<std::string> kIllyrianVowels { "A", "E", kCapitalEDiaeresisText, "I", "O", "U", "Y" };
 const std::vector<std::string> kIllyrianConsonants { "B", "C", "D", "DH", "F", "G", "GJ", "H", "J", "K", "L", "LL", "M",
     "N", "P", "Q", "R", "RR", "S", "SH", "T", "TH", "V", "X", "Z", "ZH" };
 
@@ -37,7 +31,7 @@ constexpr std::array<TLetterClass, 256> MakeSingleLetterClasses()
     std::array<TLetterClass, 256> classes {};
     for (unsigned char c : std::string_view("aeiouy"))
         classes[c] = lcVowel;
-    classes[kSmallEDiaeresis] = lcVowel;
+    classes[static_cast<unsigned char>(kSmallEDiaeresis)] = lcVowel;
     for (unsigned char c : std::string_view("bcdfghjklmnpqrstvxz"))
         classes[c] = lcConsonant;
     return classes;
@@ -217,22 +211,6 @@ std::uint64_t MaxTextBytes(const TGenerationJob& job)
     if (count > std::numeric_limits<std::uint64_t>::max() / perName)
         return std::numeric_limits<std::uint64_t>::max();
     return count * perName;
-}
-
-std::string GenerateNames(const TGenerationJob& job, TProgress progress)
-{
-    const std::uint64_t bound = MaxTextBytes(job);
-    if (bound == 0)
-        return {};
-    if (bound > std::string().max_size())
-        throw std::bad_alloc();
-    NameGenerator generator(job);
-    // Reserved, not filled: pages are only touched as names are appended, batch by batch.
-    std::string text;
-    text.reserve(static_cast<std::size_t>(bound));
-    if (generator.Generate(job.count, text, progress) == TRunEnd::Exhausted)
-        throw std::runtime_error("the style and rules leave too few new names for the pattern");
-    return text;
 }
 
 } // namespace korvanel

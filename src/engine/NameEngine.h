@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Korvanel name engine: alphabets, letter classes, model scan and name generation.
-// All 8-bit text here is Windows-1252: "Ë" is the byte 0xCB and "ë" 0xEB.
+// All 8-bit text here is Windows-1252 (Cp1252.h), with Ë as kCapitalEDiaeresis.
 #pragma once
 
 #include "Cp1252.h"
@@ -17,6 +17,9 @@
 namespace korvanel {
 
 inline constexpr int kSlotCount = 13;
+// The count a run makes when none, or a smaller one, is given: the window raises a lower count to
+// it, and the command line makes so many names by default.
+inline constexpr int kDefaultCount = 9;
 
 // Also the index of the entry in a slot list; a list with no selection reports -1, which is no class.
 enum TLetterClass : int { lcNone = 0, lcVowel = 1, lcConsonant = 2 };

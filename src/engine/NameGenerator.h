@@ -3,45 +3,15 @@
 // its rules.
 #pragma once
 
+#include "JobLimits.h"
 #include "NameEngine.h"
+#include "NameRules.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace korvanel {
-
-// Why a job's begins or ends text cannot be kept. Slots count from 1, as the window numbers them.
-struct TRuleProblem {
-    enum TKind {
-        rpNone,
-        rpNotALetter, // the text holds a character that is no letter of the alphabet
-        rpTooLong, // the text has more letters than the pattern
-        rpWrongClass, // a letter of the text is not of the class of its slot
-        rpConflict, // the begins and ends texts ask for different letters in one slot
-    };
-    TKind kind = rpNone;
-    bool inEnds = false; // the ends text, else the begins text
-    int slot = 0;
-    std::string letter; // the letter or character in question, Windows-1252
-    TLetterClass slotClass = lcNone;
-    int letters = 0; // the pattern's letters, for rpTooLong
-};
-
-TRuleProblem CheckRules(const TGenerationJob& job);
-
-// The pattern's letter rows: how many ways there are to fill its positions, those the begins and
-// ends texts fix counting once. Under Illyrian two rows can spell the same name (L+LL and LL+L
-// both spell LLL), so the different names can be fewer. Saturates.
-std::uint64_t LetterRows(const TGenerationJob& job);
-
-// How many different names the job can give: the names its pattern and rules spell, less the
-// examples its style never gives (the excluded names are not counted out). A run with no name
-// twice meets any count up to this. Saturates. Throws std::invalid_argument as NameGenerator does.
-std::uint64_t DistinctNames(const TGenerationJob& job);
-
-// The memory that keeping no name twice takes for the job's names, at most; 0 without the rule.
-std::uint64_t UniqueRunBytes(const TGenerationJob& job);
 
 enum class TRunEnd {
     Finished, // every name asked for was made
@@ -53,7 +23,8 @@ enum class TRunEnd {
 class NameGenerator {
 public:
     // Prepares the job once: its style's letter model, conditioned on the pattern and the rules.
-    // Throws std::invalid_argument when CheckRules finds a problem.
+    // Throws std::invalid_argument for rules that CheckJob refuses: a caller's mistake, as the front
+    // ends check first.
     explicit NameGenerator(const TGenerationJob& job);
     ~NameGenerator();
     NameGenerator(const NameGenerator&) = delete;

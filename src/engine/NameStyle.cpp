@@ -2,12 +2,9 @@
 #include "NameStyle.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -15,14 +12,12 @@ namespace korvanel {
 
 namespace {
 
-constexpr char kCapitalEDiaeresis = '\xCB'; // "Ë"
-
 // Upper-case base letters of U+00C0 to U+017F; nullptr for the two signs among them.
 // clang-format off
 constexpr const char* kFolded[] = {
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "\xCB", "I", "I", "I", "I", // U+00C0
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", kCapitalEDiaeresisText, "I", "I", "I", "I", // U+00C0
     "D", "N", "O", "O", "O", "O", "O", nullptr, "O", "U", "U", "U", "U", "Y", "TH", "SS", // U+00D0
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "\xCB", "I", "I", "I", "I", // U+00E0
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", kCapitalEDiaeresisText, "I", "I", "I", "I", // U+00E0
     "D", "N", "O", "O", "O", "O", "O", nullptr, "O", "U", "U", "U", "U", "Y", "TH", "Y", // U+00F0
     "A", "A", "A", "A", "A", "A", "C", "C", "C", "C", "C", "C", "C", "C", "D", "D", // U+0100
     "D", "D", "E", "E", "E", "E", "E", "E", "E", "E", "E", "E", "G", "G", "G", "G", // U+0110
@@ -202,51 +197,6 @@ TNameList ReadNameList(std::string_view utf8)
     return list;
 }
 
-TNameList ReadNameListFile(const std::string& path)
-{
-    TNameList list;
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error) {
-        list.error = TNameListError::CannotRead;
-        list.reason = error.message();
-        return list;
-    }
-    if (std::filesystem::is_directory(status)) {
-        list.error = TNameListError::CannotRead;
-        list.reason = std::strerror(EISDIR);
-        return list;
-    }
-    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, error) > kMaxNameListBytes
-        && !error) {
-        list.error = TNameListError::TooLarge;
-        return list;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        list.error = TNameListError::CannotRead;
-        list.reason = std::strerror(errno);
-        return list;
-    }
-    // Read in pieces up to the limit, so that a file which grows or reports no size is caught too.
-    std::string text;
-    char piece[64 * 1024];
-    do {
-        file.read(piece, sizeof piece);
-        text.append(piece, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > kMaxNameListBytes) {
-            list.error = TNameListError::TooLarge;
-            return list;
-        }
-    } while (file);
-    if (file.bad()) {
-        list.error = TNameListError::CannotRead;
-        list.reason = std::strerror(errno);
-        return list;
-    }
-    return ReadNameList(text);
-}
-
 namespace {
 
 // How much a name counts for the number of people who bear it: one more for every tenfold.
@@ -299,6 +249,16 @@ const TLetterModel& TNameStyle::Model(TAlphabet alphabet) const
     std::call_once(
         learnedOnce_[i], [&] { models_[i] = std::make_unique<TLetterModel>(alphabet, learned_, examples_); });
     return *models_[i];
+}
+
+std::string_view BuiltInStyleName(TBuiltInStyle style)
+{
+    static constexpr std::string_view kNames[] = {
+#define KORVANEL_BUILT_IN_STYLE(style, name) #name,
+#include "styles/BuiltInStyles.def"
+#undef KORVANEL_BUILT_IN_STYLE
+    };
+    return kNames[style];
 }
 
 std::shared_ptr<const TNameStyle> BuiltInStyle(TBuiltInStyle style, TNameSex sex)

@@ -30,10 +30,9 @@ std::optional<std::vector<std::uint8_t>> CutIntoLetters(std::string_view word, T
 // A folded word as an alphabet spells it: under Standard Ë is E.
 std::string SpelledFor(std::string_view word, TAlphabet alphabet);
 
-// How ReadNameList fails.
+// How a list of names cannot be used: the last two are the text's, the first two its file's
+// (ReadNameListFile in src/files).
 enum class TNameListError { None, CannotRead, TooLarge, NotUtf8, NoUsableName };
-
-inline constexpr std::uint64_t kMaxNameListBytes = 64ull << 20;
 
 // The words of a list of names, UTF-8 text with one name a line. Letters are folded to upper-case
 // A to Z and Ë (É becomes E, Ç becomes C, ß becomes SS); spaces, hyphens and other separators
@@ -47,8 +46,6 @@ struct TNameList {
 };
 
 TNameList ReadNameList(std::string_view utf8);
-// A file that is over kMaxNameListBytes is not read.
-TNameList ReadNameListFile(const std::string& path);
 
 // Names that sound like a list of examples. Its letter models are learned on first use, once an
 // alphabet, and may be shared by runs on several threads.
@@ -70,8 +67,19 @@ private:
     mutable std::array<std::unique_ptr<TLetterModel>, 2> models_;
 };
 
-enum TBuiltInStyle { bsAlbanian, bsEnglish, bsFrench };
-inline constexpr int kBuiltInStyleCount = 3;
+enum TBuiltInStyle {
+#define KORVANEL_BUILT_IN_STYLE(style, name) style,
+#include "styles/BuiltInStyles.def"
+#undef KORVANEL_BUILT_IN_STYLE
+};
+inline constexpr int kBuiltInStyleCount = 0
+#define KORVANEL_BUILT_IN_STYLE(style, name) +1
+#include "styles/BuiltInStyles.def"
+#undef KORVANEL_BUILT_IN_STYLE
+    ;
+
+// The style's name as the command line takes it, such as "albanian".
+std::string_view BuiltInStyleName(TBuiltInStyle style);
 
 // Women's names, men's names, or either: each built-in style has a list of each.
 enum TNameSex { nsEither, nsFemale, nsMale };

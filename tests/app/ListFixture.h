@@ -2,6 +2,7 @@
 // A name list as the main window shows it, alone, and names to put in it, for the list's tests.
 #pragma once
 
+#include "Cp1252.h"
 #include "NameListView.h"
 #include "NamesText.h"
 
@@ -18,7 +19,9 @@
 
 namespace korvanel::test {
 
-inline const QString kLetterE = QString(QChar(0xCB)); // "Ë", byte 0xCB in the names text
+// "Ë" as the names text holds it.
+inline const QString kLetterE
+    = QString(QChar(static_cast<char16_t>(Cp1252ToCodePoint(static_cast<unsigned char>(kCapitalEDiaeresis)))));
 
 inline std::shared_ptr<const NamesText> Names(std::string text)
 {

@@ -2,6 +2,7 @@
 // The Style menu of the main window: its texts in the three languages, the styles and lists of
 // names the user picks, and "no name twice".
 #include "Faqja0.h"
+#include "NameListFile.h"
 #include "NameListView.h"
 #include "NameStyle.h"
 #include "TestMain.h"

@@ -193,6 +193,11 @@ TEST(Options, Table)
         { { "--model", "ABC", "--begins", "AB", "--ends", "CD" }, 2,
             "--ends 'CD' puts C in slot 2, where --begins puts another letter" },
         { { "--begins=" }, 2, "--begins needs letters" },
+        // the example letters fit the pattern: the default VCVC cannot begin with KR or end with NA
+        { { "--begins", "B" }, 2, "fit the first slots, such as AR" },
+        { { "--ends", "BA" }, 2, "fit the last slots, such as IS" },
+        { { "--slots", "CCVCV", "--begins", "A" }, 2, "fit the first slots, such as KR" },
+        { { "--slots", "VVCCV", "--ends", "X" }, 2, "fit the last slots, such as NA" },
         { { "--sex", "female" }, 2, "--sex needs a style of names; give --like albanian, english or french with it" },
         { { "--like", "english", "--sex", "girl" }, 2, "--sex 'girl' is not known; use female or male" },
         { { "--ends", "A\xC3" }, 2, "--ends is not valid UTF-8" },

@@ -5,13 +5,10 @@
 #include "NameSet.h"
 #include "NameStyle.h"
 #include "Names.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -111,38 +108,6 @@ TEST(ReadNameList, BadLists)
         EXPECT_EQ(list.line, c.line) << c.bytes;
         EXPECT_TRUE(list.words.empty()) << c.bytes;
     }
-}
-
-TEST(ReadNameList, Files)
-{
-    const korvanel::test::TempFolder folder;
-    const auto good = folder / "good.txt";
-    std::ofstream(good) << "Teuta\nAgron\n";
-    EXPECT_EQ(ReadNameListFile(good.string()).words, (std::vector<std::string> { "TEUTA", "AGRON" }));
-
-    const TNameList missing = ReadNameListFile("/nonexistent/names.txt");
-    EXPECT_EQ(missing.error, TNameListError::CannotRead);
-    EXPECT_FALSE(missing.reason.empty());
-    EXPECT_EQ(ReadNameListFile(std::filesystem::temp_directory_path().string()).error, TNameListError::CannotRead);
-
-    // One byte over the limit; sparse, so it costs no disk.
-    const auto large = folder / "large.txt";
-    std::ofstream(large).close();
-    std::filesystem::resize_file(large, kMaxNameListBytes + 1);
-    EXPECT_EQ(ReadNameListFile(large.string()).error, TNameListError::TooLarge);
-    // No size to look at first: read up to the limit and no further.
-    EXPECT_EQ(ReadNameListFile("/dev/zero").error, TNameListError::TooLarge);
-
-    // Longer than one read (88 KB): every name arrives whole.
-    const auto many = folder / "many.txt";
-    std::string list;
-    for (int n = 0; n < 26 * 26 * 26; ++n)
-        list += { 'A', static_cast<char>('A' + n / 676 % 26), static_cast<char>('A' + n / 26 % 26),
-            static_cast<char>('A' + n % 26), '\n' };
-    std::ofstream(many, std::ios::binary) << list;
-    const TNameList read = ReadNameListFile(many.string());
-    ASSERT_EQ(read.words.size(), 26u * 26 * 26);
-    EXPECT_EQ(read.words.back(), "AZZZ");
 }
 
 TEST(CutIntoLetters, DigraphsAreOneLetterUnderIllyrianOnly)

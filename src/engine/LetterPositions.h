@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The letter positions of a job's pattern, the engine's own: which letters each may take, their
+// bytes, and what the names they spell are. Shared by the rules, the conditioned model and the draws.
+#pragma once
+
+#include "NameEngine.h"
+#include "NameRules.h"
+#include "NameSet.h"
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace korvanel {
+
+class TLetterModel;
+
+namespace detail {
+
+inline constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
+
+inline std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b)
+{
+    return b != 0 && a > kSaturated / b ? kSaturated : a * b;
+}
+
+struct Letter {
+    char bytes[2];
+    std::uint8_t size;
+};
+
+// One column of a Walker alias table, with the way on: a draw that lands in column j keeps letter
+// j when the rest of its bits fall below the threshold and takes the alias otherwise. Each outcome
+// holds all that follows from it, the letter's index at its position in the low bits and the next
+// position's table row above, so that the only work between two letters is one load.
+struct AliasEntry {
+    std::uint32_t threshold;
+    std::uint32_t outcome[2]; // kept, alias
+};
+static_assert(sizeof(AliasEntry) == 12);
+
+inline constexpr int kLetterBits = 6;
+inline constexpr std::uint32_t kLetterMask = (1u << kLetterBits) - 1;
+
+// A position's letters are at most the consonants of an alphabet; an outcome holds their index.
+inline constexpr std::size_t kMostLetters = kLetterMask + 1;
+
+// A letter position of the pattern: the letters it may take and how one is drawn.
+struct Position {
+    int slot = 0; // counted from 0
+    TLetterClass letterClass = lcNone;
+    std::vector<std::uint8_t> letters; // AlphabetLetters indices
+    std::vector<Letter> spelled; // their bytes, in the same order
+    // Learned style: one alias table per model state that can stand before this position, the
+    // index of the state after each entry's letter among those before the next position, and,
+    // with no name twice, each entry's chance.
+    std::vector<AliasEntry> table;
+    std::vector<std::uint32_t> next;
+    std::vector<double> chances;
+};
+
+// The job's letter positions, a position a slot of a class; every letter of its class at each.
+std::vector<Position> LetterPositions(const TGenerationJob& job);
+// Narrows the positions that the begins and ends texts fix to their one letter; changes nothing
+// and says why when the texts do not fit.
+TRuleProblem FixRuleLetters(const TGenerationJob& job, std::vector<Position>& positions);
+// The job's letter positions with the bytes of their letters, the begins and ends texts applied.
+// Throws std::invalid_argument when they cannot be.
+std::vector<Position> SpelledPositions(const TGenerationJob& job);
+
+// The letter rows of the positions: the product of their letters. Saturates.
+std::uint64_t LetterRowCount(const std::vector<Position>& positions);
+// Whether the positions can spell the name, by any way of cutting it into their letters.
+bool CanSpell(std::string_view name, const std::vector<Position>& positions);
+// The style's examples that the positions can spell: those a run must leave out.
+NameSet SpellableExamples(const TLetterModel& model, const std::vector<Position>& positions);
+// The different names the positions spell. Saturates.
+std::uint64_t DistinctSpellings(const std::vector<Position>& positions);
+
+} // namespace detail
+
+} // namespace korvanel
