@@ -16,11 +16,11 @@
 //
 //   bench_Create [--repeats N] [--startup-runs N] [--counts 9999,99999,5000000]
 //                [--escape-count 200000000] [--listener 1]
-#include "Faqja0.h"
-#include "GenerationWorker.h"
-#include "KorvanelApplication.h"
-#include "NameListView.h"
-#include "Platform.h"
+#include "app/Faqja0.h"
+#include "app/GenerationWorker.h"
+#include "app/KorvanelApplication.h"
+#include "app/NameListView.h"
+#include "app/Platform.h"
 #include "harness/MeasuredChild.h"
 #include "harness/Options.h"
 #include "harness/Runs.h"

@@ -9,10 +9,10 @@
 //
 // Targets: the first sound within 300 ms of the key, no stall of the window thread over 50 ms.
 // Figures and verdicts are printed; the exit status tells only whether the measuring worked.
-#include "Faqja0.h"
-#include "KorvanelApplication.h"
-#include "NameListView.h"
-#include "Platform.h"
+#include "app/Faqja0.h"
+#include "app/KorvanelApplication.h"
+#include "app/NameListView.h"
+#include "app/Platform.h"
 #include "harness/Clock.h"
 #include "harness/Heartbeat.h"
 #include "harness/Runs.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Names per second for 99,999 names of 13 alternating positions, against a plain baseline.
-#include "NameEngine.h"
-#include "NameListFile.h"
-#include "NameStyle.h"
+#include "engine/NameEngine.h"
+#include "engine/NameStyle.h"
+#include "files/NameListFile.h"
 
 #include <benchmark/benchmark.h>
 

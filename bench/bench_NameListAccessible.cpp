@@ -3,8 +3,8 @@
 // line, a name or a character at an offset, the caret, a short range. Each answer touches one
 // line and a few entries of the names text's index, wherever in the list the offset points, so
 // it takes the same time for any number of names. Offscreen unless QT_QPA_PLATFORM says otherwise.
-#include "NameEngine.h"
-#include "NameListView.h"
+#include "app/NameListView.h"
+#include "engine/NameEngine.h"
 
 #include <QAccessible>
 #include <QApplication>

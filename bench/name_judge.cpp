@@ -16,8 +16,8 @@
 //
 //   name_judge [--illyrian] [--seed N] [--style albanian|english|french [--sex female|male]] [LIST...]
 //       LIST: names, UTF-8, one a line, optionally with a tab and a count (default: the built-ins)
-#include "NameGenerator.h"
-#include "NameStyle.h"
+#include "engine/NameGenerator.h"
+#include "engine/NameStyle.h"
 
 #include <algorithm>
 #include <array>

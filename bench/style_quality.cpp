@@ -7,10 +7,10 @@
 // pattern in the learned half are checked against the unseen half the same way.
 //
 //   style_quality [LIST...]   lists of names, UTF-8, one a line (default: the built-in lists)
-#include "NameGenerator.h"
-#include "NameListFile.h"
-#include "NameStyle.h"
-#include "NamesText.h"
+#include "engine/NameGenerator.h"
+#include "engine/NameStyle.h"
+#include "engine/NamesText.h"
+#include "files/NameListFile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The model scan on any bytes. The first byte picks the alphabet; the rest is the model.
-#include "NameEngine.h"
+#include "engine/NameEngine.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The letter classifier on any bytes: a class in range, the same for either case.
-#include "NameEngine.h"
+#include "engine/NameEngine.h"
 
 #include <cstdint>
 #include <cstdio>

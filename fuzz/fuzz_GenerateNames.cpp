@@ -3,7 +3,7 @@
 // Input: alphabet byte, two count bytes (0..300), up to 13 slot bytes (value = byte % 4 - 1, so
 // -1 is a list with no selection; missing slots have none), eight seed bytes, two bytes of an
 // index to stop at (none: the run goes to its end).
-#include "NameEngine.h"
+#include "engine/NameEngine.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A list of example names from any bytes, learned, and names made like it. The first byte picks
 // the alphabet and the pattern's length; the rest is the list.
-#include "NameGenerator.h"
-#include "NameStyle.h"
+#include "engine/NameGenerator.h"
+#include "engine/NameStyle.h"
 
 #include <cstdint>
 #include <cstdio>

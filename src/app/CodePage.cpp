@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CodePage.h"
+#include "app/CodePage.h"
 
-#include "Cp1252.h"
+#include "engine/Cp1252.h"
 
 namespace korvanel {
 

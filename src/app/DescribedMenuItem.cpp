@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "DescribedMenuItem.h"
+#include "app/DescribedMenuItem.h"
 
 #include <QAccessible>
 #include <QAction>

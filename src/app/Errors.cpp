@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Errors.h"
+#include "app/Errors.h"
 
-#include "Platform.h"
+#include "app/Platform.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 // The main window: the slots, the model, the alphabet, Create and the name list.
 #pragma once
 
-#include "InterfaceTexts.h"
-#include "NameEngine.h"
-#include "NameStyle.h"
-#include "SpokenNames.h"
+#include "app/InterfaceTexts.h"
+#include "app/SpokenNames.h"
+#include "engine/NameEngine.h"
+#include "engine/NameStyle.h"
 
 #include <QMainWindow>
 #include <QTimer>

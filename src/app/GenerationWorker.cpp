@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "GenerationWorker.h"
+#include "app/GenerationWorker.h"
 
-#include "NameGenerator.h"
+#include "engine/NameGenerator.h"
 
 #include <algorithm>
 #include <new>

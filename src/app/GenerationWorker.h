@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "NameEngine.h"
-#include "NamesText.h"
+#include "engine/NameEngine.h"
+#include "engine/NamesText.h"
 
 #include <QString>
 #include <QThread>

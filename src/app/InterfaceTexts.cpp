@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "InterfaceTexts.h"
+#include "app/InterfaceTexts.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Izoti.h"
+#include "app/Izoti.h"
 #include "ui_Izoti.h"
 
-#include "Platform.h"
+#include "app/Platform.h"
 
 #include <QAccessibleWidget>
 #include <QScreen>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KorvanelApplication.h"
+#include "app/KorvanelApplication.h"
 
 #include <QPointer>
 #include <QSocketNotifier>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NameListAccessible.h"
+#include "app/NameListAccessible.h"
 
-#include "CodePage.h"
-#include "NameListView.h"
+#include "app/CodePage.h"
+#include "app/NameListView.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NameListView.h"
+#include "app/NameListView.h"
 
-#include "CodePage.h"
-#include "DescribedMenuItem.h"
-#include "NameListAccessible.h"
+#include "app/CodePage.h"
+#include "app/DescribedMenuItem.h"
+#include "app/NameListAccessible.h"
 
 #include <QAccessible>
 #include <QClipboard>

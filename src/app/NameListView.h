@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "NameRows.h"
-#include "NamesText.h"
+#include "app/NameRows.h"
+#include "engine/NamesText.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NameRows.h"
+#include "app/NameRows.h"
 
-#include "CodePage.h"
+#include "app/CodePage.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "NamesText.h"
+#include "engine/NamesText.h"
 
 #include <QFont>
 #include <QSize>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NamesFile.h"
+#include "app/NamesFile.h"
 
-#include "Errors.h"
-#include "NamesFileWriter.h"
+#include "app/Errors.h"
+#include "files/NamesFileWriter.h"
 
 #include <QDir>
 #include <QFile>

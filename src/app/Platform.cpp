@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Platform.h"
+#include "app/Platform.h"
 
-#include "Speech.h"
+#include "app/Speech.h"
 
 #include <QDesktopServices>
 #include <QDir>

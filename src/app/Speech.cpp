@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Speech.h"
+#include "app/Speech.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

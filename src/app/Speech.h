@@ -5,7 +5,7 @@
 // speaking may keep the window waiting either.
 #pragma once
 
-#include "Platform.h"
+#include "app/Platform.h"
 
 #include <QList>
 #include <QLocale>

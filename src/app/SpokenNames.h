@@ -2,8 +2,8 @@
 // Which voice says a listed name, and what it is given to say.
 #pragma once
 
-#include "InterfaceTexts.h"
-#include "NameEngine.h"
+#include "app/InterfaceTexts.h"
+#include "engine/NameEngine.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Faqja0.h"
-#include "KorvanelApplication.h"
+#include "app/Faqja0.h"
+#include "app/KorvanelApplication.h"
 
 #include <QIcon>
 

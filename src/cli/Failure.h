@@ -2,7 +2,7 @@
 // How korvanel-names ends a run that cannot go on.
 #pragma once
 
-#include "NamesCommand.h"
+#include "cli/NamesCommand.h"
 
 #include <string>
 #include <string_view>

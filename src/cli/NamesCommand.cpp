@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NamesCommand.h"
+#include "cli/NamesCommand.h"
 
-#include "Failure.h"
-#include "NameGenerator.h"
-#include "Options.h"
-#include "Output.h"
-#include "Pattern.h"
+#include "cli/Failure.h"
+#include "cli/Options.h"
+#include "cli/Output.h"
+#include "cli/Pattern.h"
+#include "engine/NameGenerator.h"
 
 #include <algorithm>
 #include <new>

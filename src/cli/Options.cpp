@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Options.h"
+#include "cli/Options.h"
 
-#include "Failure.h"
+#include "cli/Failure.h"
 
 #include <algorithm>
 #include <charconv>

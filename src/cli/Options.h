@@ -3,8 +3,8 @@
 // are made.
 #pragma once
 
-#include "NameEngine.h"
-#include "NameStyle.h"
+#include "engine/NameEngine.h"
+#include "engine/NameStyle.h"
 
 #include <cstdint>
 #include <optional>

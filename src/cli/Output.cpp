@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Output.h"
+#include "cli/Output.h"
 
-#include "Failure.h"
-#include "NamesEncoder.h"
-#include "NamesFileWriter.h"
+#include "cli/Failure.h"
+#include "files/NamesEncoder.h"
+#include "files/NamesFileWriter.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Pattern.h"
+#include "cli/Pattern.h"
 
-#include "Failure.h"
-#include "NameGenerator.h"
-#include "NameListFile.h"
-#include "NameSet.h"
-#include "NameStyle.h"
+#include "cli/Failure.h"
+#include "engine/NameGenerator.h"
+#include "engine/NameSet.h"
+#include "engine/NameStyle.h"
+#include "files/NameListFile.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // What korvanel-names is asked to make: the pattern, the style and the rules, as one job.
 #pragma once
 
-#include "NameEngine.h"
-#include "Options.h"
+#include "cli/Options.h"
+#include "engine/NameEngine.h"
 
 namespace korvanel::cli {
 

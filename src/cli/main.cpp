@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NamesCommand.h"
+#include "cli/NamesCommand.h"
 
 #include <iostream>
 #include <string_view>

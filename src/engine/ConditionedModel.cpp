@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ConditionedModel.h"
+#include "engine/ConditionedModel.h"
 
-#include "LetterModel.h"
+#include "engine/LetterModel.h"
 
 #include <algorithm>
 #include <stdexcept>

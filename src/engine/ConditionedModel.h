@@ -4,7 +4,7 @@
 // rest of the pattern, and then the end, can follow it.
 #pragma once
 
-#include "LetterPositions.h"
+#include "engine/LetterPositions.h"
 
 #include <vector>
 

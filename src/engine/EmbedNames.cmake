@@ -4,7 +4,7 @@
 #   FOLDER  where each style's lists are: STYLE-female.txt and STYLE-male.txt
 string(REPLACE "|" ";" styles "${STYLES}")
 set(source "// Made by the build from the example lists in src/engine/styles; edit those instead.\n")
-string(APPEND source "#include \"NameStyle.h\"\n\nnamespace korvanel {\n\nnamespace {\n\n")
+string(APPEND source "#include \"engine/NameStyle.h\"\n\nnamespace korvanel {\n\nnamespace {\n\n")
 set(table "")
 foreach(style IN LISTS styles)
     string(APPEND table "    {\n")

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "JobLimits.h"
+#include "engine/JobLimits.h"
 
-#include "LetterModel.h"
-#include "LetterPositions.h"
-#include "NameSet.h"
-#include "NameStyle.h"
-#include "UnseenRows.h"
+#include "engine/LetterModel.h"
+#include "engine/LetterPositions.h"
+#include "engine/NameSet.h"
+#include "engine/NameStyle.h"
+#include "engine/UnseenRows.h"
 
 #include <algorithm>
 

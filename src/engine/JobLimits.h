@@ -3,8 +3,8 @@
 // no-name-twice rule takes, and the one check both front ends make.
 #pragma once
 
-#include "NameEngine.h"
-#include "NameRules.h"
+#include "engine/NameEngine.h"
+#include "engine/NameRules.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LetterModel.h"
+#include "engine/LetterModel.h"
 
-#include "NameSet.h"
-#include "NameStyle.h"
+#include "engine/NameSet.h"
+#include "engine/NameStyle.h"
 
 #include <algorithm>
 #include <cmath>

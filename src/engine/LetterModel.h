@@ -3,7 +3,7 @@
 // end of a name counting as letters, smoothed by interpolated Kneser-Ney.
 #pragma once
 
-#include "NameEngine.h"
+#include "engine/NameEngine.h"
 
 #include <cstdint>
 #include <span>

@@ -3,9 +3,9 @@
 // bytes, and what the names they spell are. Shared by the rules, the conditioned model and the draws.
 #pragma once
 
-#include "NameEngine.h"
-#include "NameRules.h"
-#include "NameSet.h"
+#include "engine/NameEngine.h"
+#include "engine/NameRules.h"
+#include "engine/NameSet.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NameEngine.h"
+#include "engine/NameEngine.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 // All 8-bit text here is Windows-1252 (Cp1252.h), with Ë as kCapitalEDiaeresis.
 #pragma once
 
-#include "Cp1252.h"
+#include "engine/Cp1252.h"
 
 #include <array>
 #include <cstdint>

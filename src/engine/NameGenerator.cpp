@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NameGenerator.h"
+#include "engine/NameGenerator.h"
 
-#include "ConditionedModel.h"
-#include "LetterModel.h"
-#include "LetterPositions.h"
-#include "NameSet.h"
-#include "NameStyle.h"
-#include "Random.h"
-#include "UnseenRows.h"
+#include "engine/ConditionedModel.h"
+#include "engine/LetterModel.h"
+#include "engine/LetterPositions.h"
+#include "engine/NameSet.h"
+#include "engine/NameStyle.h"
+#include "engine/Random.h"
+#include "engine/UnseenRows.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,9 +3,9 @@
 // its rules.
 #pragma once
 
-#include "JobLimits.h"
-#include "NameEngine.h"
-#include "NameRules.h"
+#include "engine/JobLimits.h"
+#include "engine/NameEngine.h"
+#include "engine/NameRules.h"
 
 #include <cstdint>
 #include <memory>

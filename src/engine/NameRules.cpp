@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NameRules.h"
+#include "engine/NameRules.h"
 
-#include "LetterPositions.h"
-#include "NameStyle.h"
+#include "engine/LetterPositions.h"
+#include "engine/NameStyle.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // The begins and ends rules of a job: which letters they fix, and why a text cannot be kept.
 #pragma once
 
-#include "NameEngine.h"
+#include "engine/NameEngine.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NameSet.h"
+#include "engine/NameSet.h"
 
-#include "NameEngine.h"
+#include "engine/NameEngine.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NameStyle.h"
+#include "engine/NameStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,7 +255,7 @@ std::string_view BuiltInStyleName(TBuiltInStyle style)
 {
     static constexpr std::string_view kNames[] = {
 #define KORVANEL_BUILT_IN_STYLE(style, name) #name,
-#include "styles/BuiltInStyles.def"
+#include "engine/styles/BuiltInStyles.def"
 #undef KORVANEL_BUILT_IN_STYLE
     };
     return kNames[style];

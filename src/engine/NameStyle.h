@@ -3,9 +3,9 @@
 // letters of the alphabets and learned as a letter model (LetterModel.h).
 #pragma once
 
-#include "LetterModel.h"
-#include "NameEngine.h"
-#include "NameSet.h"
+#include "engine/LetterModel.h"
+#include "engine/NameEngine.h"
+#include "engine/NameSet.h"
 
 #include <array>
 #include <cstdint>
@@ -69,12 +69,12 @@ private:
 
 enum TBuiltInStyle {
 #define KORVANEL_BUILT_IN_STYLE(style, name) style,
-#include "styles/BuiltInStyles.def"
+#include "engine/styles/BuiltInStyles.def"
 #undef KORVANEL_BUILT_IN_STYLE
 };
 inline constexpr int kBuiltInStyleCount = 0
 #define KORVANEL_BUILT_IN_STYLE(style, name) +1
-#include "styles/BuiltInStyles.def"
+#include "engine/styles/BuiltInStyles.def"
 #undef KORVANEL_BUILT_IN_STYLE
     ;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NamesText.h"
+#include "engine/NamesText.h"
 
 #include <algorithm>
 #include <bit>

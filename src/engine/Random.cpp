@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Random.h"
+#include "engine/Random.h"
 
-#include "NameEngine.h"
+#include "engine/NameEngine.h"
 
 #include <chrono>
 

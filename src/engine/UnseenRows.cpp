@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "UnseenRows.h"
+#include "engine/UnseenRows.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // as a trie whose nodes hold their chance, so that the next draws leave them out exactly.
 #pragma once
 
-#include "LetterPositions.h"
-#include "Random.h"
+#include "engine/LetterPositions.h"
+#include "engine/Random.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NameListFile.h"
+#include "files/NameListFile.h"
 
 #include <cerrno>
 #include <cstring>

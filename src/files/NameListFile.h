@@ -2,7 +2,7 @@
 // Reading a list of names from a file, for the window, the command line and the benchmarks alike.
 #pragma once
 
-#include "NameStyle.h"
+#include "engine/NameStyle.h"
 
 #include <cstdint>
 #include <string>

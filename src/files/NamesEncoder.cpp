@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NamesEncoder.h"
+#include "files/NamesEncoder.h"
 
 #include <algorithm>
 #include <cstring>

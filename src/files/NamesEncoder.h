@@ -2,7 +2,7 @@
 // The engine's names text turned into UTF-8, block by block.
 #pragma once
 
-#include "Cp1252.h"
+#include "engine/Cp1252.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NamesFileWriter.h"
+#include "files/NamesFileWriter.h"
 
 #include <atomic>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // Every names file the program saves is written here: a new file, all or nothing.
 #pragma once
 
-#include "NamesEncoder.h"
+#include "files/NamesEncoder.h"
 
 #include <stdexcept>
 #include <string>

@@ -2,7 +2,7 @@
 // Stands in for the dialogs, boxes, browser and memory figures while a test drives a window.
 #pragma once
 
-#include "Platform.h"
+#include "app/Platform.h"
 
 #include <QList>
 #include <QPair>

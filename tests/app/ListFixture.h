@@ -2,9 +2,9 @@
 // A name list as the main window shows it, alone, and names to put in it, for the list's tests.
 #pragma once
 
-#include "Cp1252.h"
-#include "NameListView.h"
-#include "NamesText.h"
+#include "app/NameListView.h"
+#include "engine/Cp1252.h"
+#include "engine/NamesText.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

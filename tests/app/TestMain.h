@@ -3,7 +3,7 @@
 // failure reaches the exception box as it does in the program.
 #pragma once
 
-#include "KorvanelApplication.h"
+#include "app/KorvanelApplication.h"
 
 #include <QtTest>
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "FakePlatform.h"
-#include "Faqja0.h"
-#include "NameListView.h"
+#include "app/Faqja0.h"
+#include "app/NameListView.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader hears of the main and About windows: the name and role of each control,
 // in each interface language, read through the windows' accessibility interfaces.
-#include "Faqja0.h"
-#include "Izoti.h"
-#include "NameListView.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
+#include "app/Faqja0.h"
+#include "app/Izoti.h"
+#include "app/NameListView.h"
 
 #include <QAccessible>
 #include <QGroupBox>

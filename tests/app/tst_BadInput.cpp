@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Counts and models no keyboard would type, pasted into the main window: each is either used
 // the way the window reads it or refused in the exception box, and the window stays usable.
-#include "CodePage.h"
-#include "Faqja0.h"
-#include "KorvanelApplication.h"
-#include "NameListView.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
+#include "app/CodePage.h"
+#include "app/Faqja0.h"
+#include "app/KorvanelApplication.h"
+#include "app/NameListView.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window while a run goes on: changes made meanwhile, a second Create, and closing the
 // window at awkward moments.
-#include "Faqja0.h"
-#include "GenerationWorker.h"
-#include "KorvanelApplication.h"
-#include "NameListView.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
+#include "app/Faqja0.h"
+#include "app/GenerationWorker.h"
+#include "app/KorvanelApplication.h"
+#include "app/NameListView.h"
 
 #include <QAction>
 #include <QComboBox>

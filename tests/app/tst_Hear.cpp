@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Hear the Name": which voice and which text reach the speech layer, from the list's keys and
 // context menu, and what the menu says when the names cannot be heard.
-#include "Faqja0.h"
-#include "InterfaceTexts.h"
-#include "NameListView.h"
-#include "SpokenNames.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
+#include "app/Faqja0.h"
+#include "app/InterfaceTexts.h"
+#include "app/NameListView.h"
+#include "app/SpokenNames.h"
 
 #include <QAccessible>
 #include <QApplication>

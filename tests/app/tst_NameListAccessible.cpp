@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The name list as a screen reader reads it: through its accessibility interface.
 #include "ListFixture.h"
-#include "NameListView.h"
 #include "TestMain.h"
+#include "app/NameListView.h"
 
 #include <QAccessible>
 #include <QScrollBar>

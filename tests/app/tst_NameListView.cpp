@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ListFixture.h"
-#include "NameListView.h"
 #include "TestMain.h"
+#include "app/NameListView.h"
 
 #include <QApplication>
 #include <QClipboard>

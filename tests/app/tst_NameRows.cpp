@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the names fall into the rows of a view, asked without a view: a monospaced font and
 // widths counted in letters, so that each case says which letters stand on which row.
-#include "CodePage.h"
 #include "ListFixture.h"
-#include "NameRows.h"
 #include "TestMain.h"
+#include "app/CodePage.h"
+#include "app/NameRows.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

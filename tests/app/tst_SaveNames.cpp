@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the created names, through the window and a save dialog that answers from a list.
-#include "CodePage.h"
 #include "FakePlatform.h"
-#include "Faqja0.h"
-#include "KorvanelApplication.h"
-#include "NameListView.h"
 #include "TestMain.h"
+#include "app/CodePage.h"
+#include "app/Faqja0.h"
+#include "app/KorvanelApplication.h"
+#include "app/NameListView.h"
 
 #include <QLineEdit>
 #include <QPushButton>

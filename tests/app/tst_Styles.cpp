@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Style menu of the main window: its texts in the three languages, the styles and lists of
 // names the user picks, and "no name twice".
-#include "Faqja0.h"
-#include "NameListFile.h"
-#include "NameListView.h"
-#include "NameStyle.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
+#include "app/Faqja0.h"
+#include "app/NameListView.h"
+#include "engine/NameStyle.h"
+#include "files/NameListFile.h"
 
 #include <QAccessible>
 #include <QLineEdit>

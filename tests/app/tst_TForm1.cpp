@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main and About windows, driven through their controls.
-#include "Faqja0.h"
-#include "Izoti.h"
-#include "KorvanelApplication.h"
 #include "ListFixture.h"
-#include "NameListView.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
+#include "app/Faqja0.h"
+#include "app/Izoti.h"
+#include "app/KorvanelApplication.h"
+#include "app/NameListView.h"
 
 #include <QClipboard>
 #include <QComboBox>

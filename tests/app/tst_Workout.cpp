@@ -3,15 +3,15 @@
 // each one what must hold. The seed is fixed unless KORVANEL_WORKOUT_SEED gives one ("random"
 // draws one); KORVANEL_WORKOUT_ACTIONS sets the number of actions. A failure prints the seed and
 // the last actions, so that the same run can be made again.
-#include "Cp1252.h"
-#include "Faqja0.h"
-#include "Izoti.h"
-#include "KorvanelApplication.h"
-#include "NameListView.h"
-#include "NameStyle.h"
-#include "NamesText.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
+#include "app/Faqja0.h"
+#include "app/Izoti.h"
+#include "app/KorvanelApplication.h"
+#include "app/NameListView.h"
+#include "engine/Cp1252.h"
+#include "engine/NameStyle.h"
+#include "engine/NamesText.h"
 
 #include <QClipboard>
 #include <QDir>

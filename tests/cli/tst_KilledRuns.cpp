@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvanel-names ended by signals while it writes a large --output file: the file is never seen
 // half written.
-#include "NameEngine.h"
 #include "TempFolder.h"
+#include "engine/NameEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NameEngine.h"
 #include "Names.h"
-#include "NamesCommand.h"
 #include "TempFolder.h"
+#include "cli/NamesCommand.h"
+#include "engine/NameEngine.h"
 
 #include <gtest/gtest.h>
 

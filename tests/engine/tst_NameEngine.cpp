@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NameEngine.h"
 #include "Names.h"
+#include "engine/NameEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Learned styles and rules: reading example lists, the letter model, generation conditioned on
 // the pattern, and what a run leaves out.
-#include "NameGenerator.h"
-#include "NameSet.h"
-#include "NameStyle.h"
 #include "Names.h"
+#include "engine/NameGenerator.h"
+#include "engine/NameSet.h"
+#include "engine/NameStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The names text's lines and its character offsets, checked against a plain model: the text
 // with every CR LF read as "\n" and a CR at the very end dropped.
-#include "NamesText.h"
+#include "engine/NamesText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a list of names from a file: what cannot be read, what is too large, and a file longer
 // than one read.
-#include "NameListFile.h"
 #include "TempFolder.h"
+#include "files/NameListFile.h"
 
 #include <gtest/gtest.h>
 

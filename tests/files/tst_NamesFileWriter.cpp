@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "NamesFileWriter.h"
 #include "TempFolder.h"
+#include "files/NamesFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // name fits a pattern.
 #pragma once
 
-#include "NameEngine.h"
+#include "engine/NameEngine.h"
 
 #include <string>
 #include <string_view>
