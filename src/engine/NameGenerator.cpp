@@ -60,8 +60,9 @@ template <bool Wide> inline std::size_t PutLetter(char* out, const Letter& lette
 constexpr std::size_t kNameRoom = 32;
 static_assert(kNameRoom >= 2 * kSlotCount + 1);
 // Learned names are drawn several at a time: each letter waits for a table entry that the letter
-// before it chose, and drawing names side by side keeps several of those loads under way at once.
-constexpr int kLearnedSideBySide = 4;
+// before it chose, and drawing names side by side keeps several of those loads under way at once:
+// eight, as the tables of a longer context no longer fit the nearest cache.
+constexpr int kLearnedSideBySide = 8;
 
 // Appends names to text a batch at a time, each followed by CR LF, until count are made or the
 // run ends. Before each name the progress call may stop the run; makeName(out) writes one name at
