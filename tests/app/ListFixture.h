@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,27 +64,37 @@ inline std::unique_ptr<NameListView> ShownList()
     return view;
 }
 
-// The entries of the list's context menu as it opens at a point of the list; the first is chosen
-// when asked, else the menu closes.
-inline QStringList ContextMenuTexts(NameListView* list, QPoint at, bool chooseFirst = false)
+// Opens the list's context menu at a point of the list, hands it to `use` once it shows, and
+// closes it.
+inline void WithContextMenu(
+    NameListView* list, QPoint at, QContextMenuEvent::Reason reason, const std::function<void(QMenu*)>& use)
 {
-    QStringList texts;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
         watch.stop();
+        use(menu);
+        menu->close();
+    });
+    watch.start(10);
+    QContextMenuEvent event(reason, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+}
+
+// The entries of the list's context menu as it opens at a point of the list; the first is chosen
+// when asked, else the menu closes.
+inline QStringList ContextMenuTexts(NameListView* list, QPoint at, bool chooseFirst = false)
+{
+    QStringList texts;
+    WithContextMenu(list, at, QContextMenuEvent::Mouse, [&](QMenu* menu) {
         for (QAction* action : menu->actions())
             if (!action->isSeparator())
                 texts << action->text();
         if (chooseFirst)
             menu->actions().constFirst()->trigger();
-        menu->close();
     });
-    watch.start(10);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(list->viewport(), &event);
     return texts;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Hear the Name": which voice and which text reach the speech layer, from the list's keys and
 // context menu, and what the menu says when the names cannot be heard.
+#include "ListFixture.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
 #include "app/Faqja0.h"
@@ -34,12 +35,7 @@ struct MenuItem {
 MenuItem HearItem(NameListView* list, bool choose)
 {
     MenuItem item;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        watch.stop();
+    test::WithContextMenu(list, QPoint(5, 5), QContextMenuEvent::Keyboard, [&](QMenu* menu) {
         if (auto* action = menu->findChild<QAction*>(QStringLiteral("DegjoEmnin1"))) {
             QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(action);
             item = { true, action->isEnabled(), action->text(), action->toolTip(), action->shortcut(),
@@ -47,11 +43,7 @@ MenuItem HearItem(NameListView* list, bool choose)
             if (choose && action->isEnabled())
                 action->trigger();
         }
-        menu->close();
     });
-    watch.start(10);
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), list->viewport()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(list->viewport(), &event);
     return item;
 }
 

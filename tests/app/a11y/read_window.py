@@ -9,6 +9,8 @@ import time
 
 import pyatspi
 
+from atspi_client import descendant, press
+
 TIME_LIMIT = 30
 
 
@@ -25,16 +27,6 @@ def wait_for(what, find):
             return found
         time.sleep(0.1)
     sys.exit(f"FAIL: no {what} within {TIME_LIMIT} s")
-
-
-def descendant(root, role, name):
-    return pyatspi.findDescendant(root, lambda o: o.getRoleName() == role and o.name == name)
-
-
-def press(accessible):
-    action = accessible.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    action.doAction(names.index("Press") if "Press" in names else 0)
 
 
 def lines(text):

@@ -18,6 +18,9 @@ import time
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "a11y"))
+from atspi_client import descendant, press  # noqa: E402
+
 RATE = 16000  # samples a second, mono
 WINDOW = RATE // 100  # 10 ms
 LOUD = 0.01  # RMS of full scale: about -40 dBFS
@@ -175,16 +178,6 @@ def shown_windows():
 
 def menu_shown():
     return bool(shown_windows() - MAIN_WINDOW)
-
-
-def descendant(root, role, name):
-    return pyatspi.findDescendant(root, lambda o: o.getRoleName() == role and o.name == name)
-
-
-def press(accessible):
-    action = accessible.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    action.doAction(names.index("Press") if "Press" in names else 0)
 
 
 def run(recorder):
