@@ -9,24 +9,14 @@ import time
 
 import pyatspi
 
+import atspi_client
 from atspi_client import descendant, press
 
 TIME_LIMIT = 30
 
 
 def wait_for(what, find):
-    """The first true value find() gives within the time limit; a failure to read the bus while
-    the program is still coming up counts as not yet."""
-    deadline = time.monotonic() + TIME_LIMIT
-    while time.monotonic() < deadline:
-        try:
-            found = find()
-        except Exception:  # the object went away or is not on the bus yet
-            found = None
-        if found:
-            return found
-        time.sleep(0.1)
-    sys.exit(f"FAIL: no {what} within {TIME_LIMIT} s")
+    return atspi_client.wait_for(what, find, TIME_LIMIT)
 
 
 def lines(text):

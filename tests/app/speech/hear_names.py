@@ -19,6 +19,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "a11y"))
+import atspi_client  # noqa: E402
 from atspi_client import descendant, press  # noqa: E402
 
 RATE = 16000  # samples a second, mono
@@ -39,16 +40,7 @@ def fail(message):
 
 
 def wait_for(what, find, limit=TIME_LIMIT):
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline:
-        try:
-            found = find()
-        except Exception:  # the object went away or is not on the bus yet
-            found = None
-        if found:
-            return found
-        time.sleep(0.05)
-    fail(f"no {what} within {limit} s")
+    return atspi_client.wait_for(what, find, limit, fail)
 
 
 class Recorder:
