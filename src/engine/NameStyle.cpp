@@ -2,6 +2,7 @@
 #include "engine/NameStyle.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -150,29 +151,27 @@ std::optional<std::vector<std::uint8_t>> CutIntoLetters(std::string_view word, T
     return letters;
 }
 
-TNameList ReadNameList(std::string_view utf8)
+namespace {
+
+// Calls onWord(word, line) for each word of a list in the folded form ReadNameList describes,
+// lines counted from 1. Returns the first line that is not UTF-8 text, or 0.
+template <class OnWord> std::size_t FoldWords(std::string_view utf8, OnWord&& onWord)
 {
-    TNameList list;
-    std::unordered_set<std::string> seen;
     std::string word;
     int wordLetters = 0;
     bool foreign = false;
+    std::size_t line = 1;
     auto endWord = [&] {
-        if (!foreign && wordLetters >= 2 && seen.insert(word).second)
-            list.words.push_back(word);
+        if (!foreign && wordLetters >= 2)
+            onWord(word, line);
         word.clear();
         wordLetters = 0;
         foreign = false;
     };
-    std::size_t line = 1;
     for (std::size_t pos = 0; pos < utf8.size();) {
         const auto c = DecodeUtf8(utf8, pos);
-        if (!c || IsTextControl(*c)) {
-            list.words.clear();
-            list.error = TNameListError::NotUtf8;
-            list.line = line;
-            return list;
-        }
+        if (!c || IsTextControl(*c))
+            return line;
         const char* letters = nullptr;
         switch (Fold(*c, letters)) {
         case CharKind::Letter:
@@ -192,8 +191,25 @@ TNameList ReadNameList(std::string_view utf8)
             ++line;
     }
     endWord();
-    if (list.words.empty())
+    return 0;
+}
+
+} // namespace
+
+TNameList ReadNameList(std::string_view utf8)
+{
+    TNameList list;
+    std::unordered_set<std::string> seen;
+    list.line = FoldWords(utf8, [&](const std::string& word, std::size_t) {
+        if (seen.insert(word).second)
+            list.words.push_back(word);
+    });
+    if (list.line != 0) {
+        list.words.clear();
+        list.error = TNameListError::NotUtf8;
+    } else if (list.words.empty()) {
         list.error = TNameListError::NoUsableName;
+    }
     return list;
 }
 
@@ -209,23 +225,25 @@ double WeightOf(double people)
 
 std::vector<TExampleName> ReadWeightedNames(std::string_view utf8)
 {
+    // The count after each line's tab; the digits themselves split words, so they are no name.
+    std::vector<double> people { 1 }; // by line, from 1
+    for (std::string_view rest = utf8; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        double count = 1;
+        if (const std::size_t tab = line.find('\t'); tab != std::string_view::npos)
+            std::from_chars(line.data() + tab + 1, line.data() + line.size(), count);
+        people.push_back(count);
+    }
     std::vector<TExampleName> names;
     std::unordered_map<std::string, std::size_t> at;
-    while (!utf8.empty()) {
-        const std::size_t end = std::min(utf8.find('\n'), utf8.size());
-        const std::string_view line = utf8.substr(0, end);
-        utf8.remove_prefix(std::min(end + 1, utf8.size()));
-        const std::size_t tab = line.find('\t');
-        double people = 1;
-        if (tab != std::string_view::npos)
-            people = std::strtod(std::string(line.substr(tab + 1)).c_str(), nullptr);
-        for (std::string& word : ReadNameList(line.substr(0, tab)).words) {
-            const auto [found, added] = at.try_emplace(word, names.size());
-            if (added)
-                names.push_back({ std::move(word), 0 });
-            names[found->second].weight += WeightOf(people);
-        }
-    }
+    FoldWords(utf8, [&](const std::string& word, std::size_t line) {
+        const auto [found, added] = at.try_emplace(word, names.size());
+        if (added)
+            names.push_back({ word, 0 });
+        names[found->second].weight += WeightOf(people[std::min(line, people.size() - 1)]);
+    });
     return names;
 }
 
@@ -261,36 +279,46 @@ std::string_view BuiltInStyleName(TBuiltInStyle style)
     return kNames[style];
 }
 
+namespace {
+
+using SexStyles = std::array<std::shared_ptr<const TNameStyle>, 3>; // by TNameSex
+
+SexStyles MakeBuiltInStyles(TBuiltInStyle style)
+{
+    std::vector<TExampleName> female = ReadWeightedNames(BuiltInNames(style, nsFemale));
+    std::vector<TExampleName> male = ReadWeightedNames(BuiltInNames(style, nsMale));
+    // Either sex: a name on both lists counts for both.
+    std::vector<TExampleName> either = female;
+    std::unordered_map<std::string, std::size_t> at;
+    for (std::size_t i = 0; i < either.size(); ++i)
+        at.emplace(either[i].word, i);
+    for (const TExampleName& name : male) {
+        if (const auto found = at.find(name.word); found != at.end())
+            either[found->second].weight += name.weight;
+        else
+            either.push_back(name);
+    }
+    std::vector<std::string> examples;
+    for (const TExampleName& name : either)
+        examples.push_back(name.word);
+    SexStyles made;
+    made[nsEither] = std::make_shared<const TNameStyle>(either, examples);
+    made[nsFemale] = std::make_shared<const TNameStyle>(female, examples);
+    made[nsMale] = std::make_shared<const TNameStyle>(male, examples);
+    return made;
+}
+
+} // namespace
+
+// Each style's lists are read the first time it is asked for, not all styles at once: a run like
+// English names waits for none of the others.
 std::shared_ptr<const TNameStyle> BuiltInStyle(TBuiltInStyle style, TNameSex sex)
 {
-    using Styles = std::array<std::array<std::shared_ptr<const TNameStyle>, 3>, kBuiltInStyleCount>;
-    static const Styles styles = [] {
-        Styles made;
-        for (int s = 0; s < kBuiltInStyleCount; ++s) {
-            const auto builtIn = static_cast<TBuiltInStyle>(s);
-            std::vector<TExampleName> female = ReadWeightedNames(BuiltInNames(builtIn, nsFemale));
-            std::vector<TExampleName> male = ReadWeightedNames(BuiltInNames(builtIn, nsMale));
-            // Either sex: a name on both lists counts for both.
-            std::vector<TExampleName> either = female;
-            std::unordered_map<std::string, std::size_t> at;
-            for (std::size_t i = 0; i < either.size(); ++i)
-                at.emplace(either[i].word, i);
-            for (const TExampleName& name : male) {
-                if (const auto found = at.find(name.word); found != at.end())
-                    either[found->second].weight += name.weight;
-                else
-                    either.push_back(name);
-            }
-            std::vector<std::string> examples;
-            for (const TExampleName& name : either)
-                examples.push_back(name.word);
-            made[static_cast<std::size_t>(s)][nsEither] = std::make_shared<const TNameStyle>(either, examples);
-            made[static_cast<std::size_t>(s)][nsFemale] = std::make_shared<const TNameStyle>(female, examples);
-            made[static_cast<std::size_t>(s)][nsMale] = std::make_shared<const TNameStyle>(male, examples);
-        }
-        return made;
-    }();
-    return styles[static_cast<std::size_t>(style)][static_cast<std::size_t>(sex)];
+    static std::array<std::once_flag, kBuiltInStyleCount> read;
+    static std::array<SexStyles, kBuiltInStyleCount> styles;
+    const auto s = static_cast<std::size_t>(style);
+    std::call_once(read[s], [s] { styles[s] = MakeBuiltInStyles(static_cast<TBuiltInStyle>(s)); });
+    return styles[s][static_cast<std::size_t>(sex)];
 }
 
 } // namespace korvanel
