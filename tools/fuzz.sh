@@ -30,7 +30,7 @@ for target in "${targets[@]}"; do
     cp -R "$root/fuzz/corpus/$target/." "$corpus/"
     log="$out/$target.log"
     status=0
-    "$build/$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$out/artifacts/$target-" "$corpus" >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     if [[ $status -ne 0 ]]; then
@@ -38,7 +38,7 @@ for target in "${targets[@]}"; do
         echo "fuzz: $target FAILED after ${runs:-?} executions (exit $status)"
         grep -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error|${target#fuzz_}:)" "$log" | head -n 5 || true
         while read -r input; do
-            echo "fuzz:   input kept: $input (replay: $build/$target $input)"
+            echo "fuzz:   input kept: $input (replay: $build/fuzz/$target $input)"
         done < <(sed -n 's/.*Test unit written to //p' "$log")
         echo "fuzz:   log: $log"
     else
