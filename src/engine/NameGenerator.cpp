@@ -160,7 +160,7 @@ struct NameGenerator::Impl {
     std::size_t sizes[kLearnedSideBySide] {};
     int nextCandidate = kLearnedSideBySide; // all used up at first
     std::uint64_t rows = 1;
-    std::uint64_t distinct = 1; // the different names the positions spell
+    std::uint64_t distinct = 1; // the different names the positions spell, when not plain
     std::uint64_t guard = 0;
     std::uint64_t repeats = 0; // draws that brought a name already made
     std::int64_t made = 0;
@@ -190,7 +190,9 @@ NameGenerator::Impl::Impl(const TGenerationJob& from)
     plain = positions.empty() || (!job.style && !job.rules.any());
     if (!positions.empty() && job.style)
         Learn();
-    distinct = DistinctSpellings(positions);
+    // Plain runs never ask; maxDistinct works it out for them.
+    if (!plain)
+        distinct = DistinctSpellings(positions);
     for (const Position& p : positions) {
         const auto size = static_cast<std::uint32_t>(p.letters.size());
         draws.push_back({ p.table.data(), p.spelled.data(), size, 65536u % size });
@@ -275,8 +277,9 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
     int& next = nextCandidate;
     if (next > kSideBySide)
         next = kSideBySide;
-    // Every name the pattern can make is an example, or excluded: nothing to search for.
-    if (rows <= examples.size() && count > 0)
+    // Every name the pattern can make is an example: nothing to search for. Under Illyrian two
+    // rows can spell one name, so the names, not the rows, are counted.
+    if (distinct <= examples.size() && count > 0)
         return TRunEnd::Exhausted;
     const auto positionCount = static_cast<int>(draws.size());
     const bool filtering = !examples.empty() || job.rules.excluded || job.rules.unique;
@@ -333,7 +336,8 @@ std::int64_t NameGenerator::made() const
 std::uint64_t NameGenerator::maxDistinct() const
 {
     const std::uint64_t examples = impl_->examples.size();
-    return impl_->distinct > examples ? impl_->distinct - examples : 0;
+    const std::uint64_t distinct = impl_->plain ? DistinctSpellings(impl_->positions) : impl_->distinct;
+    return distinct > examples ? distinct - examples : 0;
 }
 // Declared with the engine's basics in NameEngine.h, as the one call that makes a job's names;
 // defined here, on the generator, so that the basics do not depend on it.
