@@ -5,16 +5,19 @@
 // to three letters with the start and end of a name, learns on four fifths of the real and the made
 // names which is which and guesses the last fifth, five times over: the share it gets right is
 // printed (50% means it cannot tell them apart), beside letters at random and beside the real
-// names of the learned half. Also the share of different names among those made.
+// names of the learned half. Also the share of different names among those made. A list is cut
+// several times (--cuts, default 6) and the means printed: one cut of a small list swings by a few
+// points.
 //
 // For the built-in styles the women's and men's lists are cut the same way, and a second judge,
 // learned on half of the unseen names, tells women's from men's names: 20,000 names of each sex on
-// two shapes are judged beside the real names of those shapes it did not learn from.
+// each of a few shapes are judged beside the real names of those shapes it did not learn from,
+// pooled over the cuts.
 //
 // With --style, the names of each list are judged against names of a built-in style as the program
 // makes them, learned from all of its list: for lists of names the style's lists do not hold.
 //
-//   name_judge [--illyrian] [--seed N] [--style albanian|english|french [--sex female|male]] [LIST...]
+//   name_judge [--illyrian] [--seed N] [--cuts N] [--style albanian|english|french [--sex female|male]] [LIST...]
 //       LIST: names, UTF-8, one a line, optionally with a tab and a count (default: the built-ins)
 #include "engine/NameGenerator.h"
 #include "engine/NameStyle.h"
@@ -23,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -175,6 +179,23 @@ double DifferentShare(const std::vector<std::string>& names)
         / static_cast<double>(std::max<std::size_t>(names.size(), 1));
 }
 
+// Both lists as one, a name on both once (as the style of either sex learns them): cut apart, a
+// name on both lists could be on both sides of a cut, or twice among the unseen names.
+std::vector<TExampleName> BothLists(const std::vector<TExampleName>& female, const std::vector<TExampleName>& male)
+{
+    std::vector<TExampleName> both = female;
+    std::map<std::string, std::size_t> at;
+    for (std::size_t i = 0; i < both.size(); ++i)
+        at.emplace(both[i].word, i);
+    for (const TExampleName& name : male) {
+        if (const auto found = at.find(name.word); found != at.end())
+            both[found->second].weight += name.weight;
+        else
+            both.push_back(name);
+    }
+    return both;
+}
+
 // A style of the learned half that, like the built-in ones, never gives one of its names.
 std::shared_ptr<const TNameStyle> StyleOf(const std::vector<TExampleName>& learned)
 {
@@ -199,7 +220,18 @@ void JudgeAgainst(const char* title, const std::vector<TExampleName>& names, TBu
         DifferentShare(real));
 }
 
-void JudgeList(const char* title, const Halves& halves)
+// What one cut of a list shows; summed over cuts, then printed as means.
+struct ListFigures {
+    double unseen = 0;
+    double learned = 0;
+    double random = 0;
+    double otherHalf = 0;
+    double madeDifferent = 0;
+    double realDifferent = 0;
+    int cuts = 0;
+};
+
+void JudgeList(const Halves& halves, ListFigures& figures)
 {
     const auto style = StyleOf(halves.learned);
     const std::vector<std::string> learned = MadeLike(halves.unseen, style);
@@ -207,10 +239,22 @@ void JudgeList(const char* title, const Halves& halves)
     std::vector<std::string> otherHalf;
     for (const TExampleName& name : halves.learned)
         otherHalf.push_back(SpelledFor(name.word, gAlphabet));
-    std::printf("%s: %zu real names; told apart from learned names %.1f%%, from letters at random %.1f%%, "
+    figures.unseen += static_cast<double>(halves.unseen.size());
+    figures.learned += TellApart(halves.unseen, learned);
+    figures.random += TellApart(halves.unseen, random);
+    figures.otherHalf += TellApart(halves.unseen, otherHalf);
+    figures.madeDifferent += DifferentShare(learned);
+    figures.realDifferent += DifferentShare(halves.unseen);
+    figures.cuts += 1;
+}
+
+void PrintList(const char* title, const ListFigures& figures)
+{
+    const double cuts = figures.cuts;
+    std::printf("%s: %.0f real names; told apart from learned names %.1f%%, from letters at random %.1f%%, "
                 "from the other half %.1f%%; different names %.1f%% (real %.1f%%)\n",
-        title, halves.unseen.size(), TellApart(halves.unseen, learned), TellApart(halves.unseen, random),
-        TellApart(halves.unseen, otherHalf), DifferentShare(learned), DifferentShare(halves.unseen));
+        title, figures.unseen / cuts, figures.learned / cuts, figures.random / cuts, figures.otherHalf / cuts,
+        figures.madeDifferent / cuts, figures.realDifferent / cuts);
 }
 
 std::vector<TExampleName> Read(const std::string& path)
@@ -230,8 +274,19 @@ std::vector<std::string> OfShape(const std::vector<std::string>& names, const st
     return kept;
 }
 
+// For one shape and sex: made names judged of their sex and ending in A, E or Ë (shares, summed
+// over cuts), and real names of that shape judged of their sex (counts, pooled over cuts: a cut
+// holds few real names of one shape).
+struct SexFigures {
+    double madeRight = 0;
+    double madeVowelEnd = 0;
+    std::size_t realRight = 0;
+    std::size_t real = 0;
+};
+
 // Women's names judged women's, men's judged men's, by a judge learned on half of the unseen names.
-void JudgeSexes(const char* title, const Halves& female, const Halves& male, const char* const (&models)[2])
+void JudgeSexes(const Halves& female, const Halves& male, const std::vector<std::string>& models,
+    std::vector<std::array<SexFigures, 2>>& figures)
 {
     Judge judge;
     std::vector<std::string> realNames[2];
@@ -248,11 +303,11 @@ void JudgeSexes(const char* title, const Halves& female, const Halves& male, con
         StyleOf(female.learned),
         StyleOf(male.learned),
     };
-    for (const char* model : models) {
-        const std::string shape = ShapeOf(model);
-        std::printf("%s %s (%s):", title, model, shape.c_str());
+    for (std::size_t m = 0; m < models.size(); ++m) {
+        const std::string shape = ShapeOf(models[m]);
         for (int side = 0; side < 2; ++side) {
             const auto s = static_cast<std::size_t>(side);
+            SexFigures& sums = figures[m][s];
             TGenerationJob job = JobFor(gAlphabet, NormalizeSlots(*SlotsFromText(shape)), 20'000);
             job.style = styles[s];
             std::size_t right = 0;
@@ -263,14 +318,30 @@ void JudgeSexes(const char* title, const Halves& female, const Halves& male, con
                 const char lastByte = name.back();
                 vowelEnd += lastByte == 'A' || lastByte == 'E' || lastByte == '\xCB' ? 1 : 0;
             }
-            const std::vector<std::string> real = OfShape(realNames[s], shape);
-            std::size_t realRight = 0;
-            for (const std::string& name : real)
-                realRight += judge.Guess(name) == side ? 1 : 0;
-            std::printf(" %s judged so %.1f%% (real: %.1f%% of %zu), ending in A, E or %s %.1f%%;",
-                side == 0 ? "women's" : "men's", 100.0 * static_cast<double>(right) / static_cast<double>(made.size()),
-                real.empty() ? 0.0 : 100.0 * static_cast<double>(realRight) / static_cast<double>(real.size()),
-                real.size(), "\xC3\x8B", 100.0 * static_cast<double>(vowelEnd) / static_cast<double>(made.size()));
+            sums.madeRight += 100.0 * static_cast<double>(right) / static_cast<double>(made.size());
+            sums.madeVowelEnd += 100.0 * static_cast<double>(vowelEnd) / static_cast<double>(made.size());
+            for (const std::string& name : OfShape(realNames[s], shape)) {
+                sums.realRight += judge.Guess(name) == side ? 1 : 0;
+                sums.real += 1;
+            }
+        }
+    }
+}
+
+void PrintSexes(const char* title, const std::vector<std::string>& models,
+    const std::vector<std::array<SexFigures, 2>>& figures, int cuts)
+{
+    for (std::size_t m = 0; m < models.size(); ++m) {
+        std::printf("%s %s (%s):", title, models[m].c_str(), ShapeOf(models[m]).c_str());
+        for (std::size_t s = 0; s < 2; ++s) {
+            const SexFigures& sums = figures[m][s];
+            std::printf(" %s judged so %.1f%% (real: ", s == 0 ? "women's" : "men's", sums.madeRight / cuts);
+            if (sums.real == 0)
+                std::printf("none");
+            else
+                std::printf("%.1f%% of %zu",
+                    100.0 * static_cast<double>(sums.realRight) / static_cast<double>(sums.real), sums.real);
+            std::printf("), ending in A, E or %s %.1f%%;", "\xC3\x8B", sums.madeVowelEnd / cuts);
         }
         std::printf("\n");
     }
@@ -283,6 +354,7 @@ int main(int argc, char** argv)
     std::vector<std::string> lists;
     std::optional<TBuiltInStyle> against;
     TNameSex sex = nsEither;
+    int cuts = 6;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--illyrian") == 0)
             gAlphabet = abIllyrian;
@@ -291,6 +363,8 @@ int main(int argc, char** argv)
             against = name == "albanian" ? bsAlbanian : name == "english" ? bsEnglish : bsFrench;
         } else if (std::strcmp(argv[i], "--sex") == 0 && i + 1 < argc)
             sex = std::strcmp(argv[++i], "female") == 0 ? nsFemale : nsMale;
+        else if (std::strcmp(argv[i], "--cuts") == 0 && i + 1 < argc)
+            cuts = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
             gSeed = std::stoull(argv[++i]);
         else
@@ -307,22 +381,36 @@ int main(int argc, char** argv)
             }
             if (against)
                 JudgeAgainst(path.c_str(), names, *against, sex);
-            else
-                JudgeList(path.c_str(), Cut(names, random));
+            else {
+                ListFigures figures;
+                for (int cut = 0; cut < cuts; ++cut)
+                    JudgeList(Cut(names, random), figures);
+                PrintList(path.c_str(), figures);
+            }
         }
         return 0;
     }
+    // Per style, a shape ending in a vowel and one ending in a consonant that both sexes' lists
+    // hold names of, and the shape where learned names once came out of the wrong sex.
     const char* titles[] = { "albanian", "english", "french" };
-    const char* const sexModels[][2] = { { "TEUTA", "ARBEN" }, { "MARIA", "ROBERT" }, { "MARIE", "ANTOINE" } };
+    const std::vector<std::string> sexModels[] = {
+        { "TEUTA", "ARBEN" },
+        { "MARIA", "ROBERT", "ADAM" },
+        { "MAXIME", "ROBIN", "ANTOINE" },
+    };
     for (int s = 0; s < kBuiltInStyleCount; ++s) {
         const auto style = static_cast<TBuiltInStyle>(s);
-        const Halves female = Cut(ReadWeightedNames(BuiltInNames(style, nsFemale)), random);
-        const Halves male = Cut(ReadWeightedNames(BuiltInNames(style, nsMale)), random);
-        Halves either = female;
-        either.learned.insert(either.learned.end(), male.learned.begin(), male.learned.end());
-        either.unseen.insert(either.unseen.end(), male.unseen.begin(), male.unseen.end());
-        JudgeList(titles[s], either);
-        JudgeSexes(titles[s], female, male, sexModels[s]);
+        const std::vector<TExampleName> female = ReadWeightedNames(BuiltInNames(style, nsFemale));
+        const std::vector<TExampleName> male = ReadWeightedNames(BuiltInNames(style, nsMale));
+        const std::vector<TExampleName> either = BothLists(female, male);
+        ListFigures list;
+        std::vector<std::array<SexFigures, 2>> sexes(sexModels[s].size());
+        for (int cut = 0; cut < cuts; ++cut) {
+            JudgeList(Cut(either, random), list);
+            JudgeSexes(Cut(female, random), Cut(male, random), sexModels[s], sexes);
+        }
+        PrintList(titles[s], list);
+        PrintSexes(titles[s], sexModels[s], sexes, cuts);
     }
     return 0;
 }

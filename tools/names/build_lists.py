@@ -36,6 +36,14 @@ ENGLISH_YEARS = range(1950, 2017)
 ENGLISH_MIN_COUNT = 1000
 ENGLISH_HELDOUT_MIN = 500
 
+# A name is on a sex's list only if at least this share of the people given it
+# in the years summed are of that sex.  Below it the other sex's count is
+# mostly entries recorded under the wrong sex (Emily, Susan and Samantha each
+# have thousands of boys in the US table), and teaching them to the men's list
+# would blur what a man's name sounds like.  Names truly given to both, like
+# Jamie, Casey or Camille, stay on both lists.
+MIN_SEX_SHARE = 0.05
+
 FRENCH_YEARS = range(1950, 2022)
 FRENCH_TOP = 3000            # per sex, by count, before the review
 FRENCH_HELDOUT_TOP = 4500    # ranks FRENCH_TOP+1 .. this, reviewed the same way
@@ -266,12 +274,22 @@ def write_list(path, counts):
             f.write(f"{name}\t{counts[name]}\n")
 
 
+def of_their_sex(counts):
+    """Each sex's counts without the names that sex holds less than MIN_SEX_SHARE of."""
+    kept = {}
+    for sex, other in (("female", "male"), ("male", "female")):
+        kept[sex] = collections.Counter({
+            n: k for n, k in counts[sex].items()
+            if k >= MIN_SEX_SHARE * (k + counts[other].get(n, 0))})
+    return kept
+
+
 def ranked(counter):
     return sorted(counter.items(), key=lambda kv: (-kv[1], kv[0]))
 
 
 def build_english(args):
-    counts = read_ssa(args.files)
+    counts = of_their_sex(read_ssa(args.files))
     for sex, c in counts.items():
         keep = {n: k for n, k in c.items() if k >= ENGLISH_MIN_COUNT}
         write_list(os.path.join(args.out, f"english-{sex}.txt"), keep)
@@ -281,7 +299,7 @@ def build_english(args):
 
 
 def build_french(args):
-    counts = read_insee(args.files[0])
+    counts = of_their_sex(read_insee(args.files[0]))
     for sex, c in counts.items():
         ranks = ranked(c)
         keep, held, dropped = {}, {}, collections.Counter()
