@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace korvanel {
@@ -14,18 +13,6 @@ namespace korvanel {
 namespace {
 
 constexpr int kHistory = TLetterModel::kContextLetters;
-constexpr int kSymbolBits = 6; // an alphabet's letters and the boundary: at most 34 symbols
-static_assert(kHistory * kSymbolBits <= 24);
-
-// A context packed into a key: its symbols, oldest first, then its length above them.
-std::uint32_t KeyOf(const std::uint8_t* symbols, int length)
-{
-    std::uint32_t key = 0;
-    for (int i = 0; i < length; ++i)
-        key = key << kSymbolBits | symbols[i];
-    return static_cast<std::uint32_t>(length) << 24 | key;
-}
-
 struct Context {
     std::uint8_t symbols[kHistory] {};
     int length = 0;
@@ -40,12 +27,20 @@ struct Discounts {
     double For(double count) const { return count < 1.5 ? d[0] : count < 2.5 ? d[1] : d[2]; }
 };
 
-Discounts DiscountsFor(const std::vector<double>& counts)
-{
+// How many counts of one order are one, two, three and four (weighted counts rounded).
+struct CountsOfCounts {
     double n[5] = {};
-    for (const double c : counts)
-        if (c > 0 && c < 4.5)
-            n[static_cast<int>(std::lround(std::max(c, 1.0)))] += 1;
+    void Add(const double* row, std::size_t size)
+    {
+        for (std::size_t x = 0; x < size; ++x)
+            if (row[x] > 0 && row[x] < 4.5)
+                n[static_cast<int>(std::lround(std::max(row[x], 1.0)))] += 1;
+    }
+};
+
+Discounts DiscountsFor(const CountsOfCounts& counts)
+{
+    const double* n = counts.n;
     Discounts discounts;
     if (n[1] == 0 || n[2] == 0 || n[3] == 0 || n[4] == 0)
         return discounts;
@@ -70,24 +65,27 @@ TLetterModel::TLetterModel(
     const auto boundary = static_cast<std::uint8_t>(letters_);
     const std::size_t symbols = static_cast<std::size_t>(letters_) + 1;
 
-    std::vector<Context> contexts;
-    std::unordered_map<std::uint32_t, int> ids;
-    auto idOf = [&](const std::uint8_t* s, int length) {
-        const auto [at, added] = ids.try_emplace(KeyOf(s, length), static_cast<int>(contexts.size()));
-        if (added) {
-            Context c;
-            std::copy(s, s + length, c.symbols);
-            c.length = length;
-            contexts.push_back(c);
-        }
-        return at->second;
-    };
-    idOf(&boundary, 1); // the start: kStartState
-    idOf(nullptr, 0);
-
-    // Counts of each symbol after each context, weighted by the name's weight. The weights are
+    // The names to learn, each between two boundaries, and how much each counts. The weights are
     // scaled to average one, so that a count means as much as it would for a plain list, which is
     // what the discounts are made for.
+    std::vector<std::uint8_t> sequences;
+    std::vector<std::size_t> ends;
+    std::vector<double> weights;
+    {
+        std::unordered_set<std::string> spelledSeen;
+        for (const TExampleName& name : names) {
+            const auto letters = CutIntoLetters(name.word, alphabet);
+            if (!letters || letters->size() < 2 || !(name.weight > 0))
+                continue;
+            if (!spelledSeen.insert(SpelledFor(name.word, alphabet)).second)
+                continue; // under Standard, ËRA and ERA are one name
+            sequences.push_back(boundary);
+            sequences.insert(sequences.end(), letters->begin(), letters->end());
+            sequences.push_back(boundary);
+            ends.push_back(sequences.size());
+            weights.push_back(name.weight);
+        }
+    }
     double weightSum = 0;
     double weighted = 0;
     for (const TExampleName& name : names)
@@ -96,71 +94,95 @@ TLetterModel::TLetterModel(
             weighted += 1;
         }
     const double scale = weightSum > 0 ? weighted / weightSum : 1;
-    std::vector<double> counts;
-    std::unordered_set<std::string> spelledSeen;
-    std::vector<std::uint8_t> sequence;
-    for (const TExampleName& name : names) {
-        const auto letters = CutIntoLetters(name.word, alphabet);
-        if (!letters || letters->size() < 2 || !(name.weight > 0))
-            continue;
-        if (!spelledSeen.insert(SpelledFor(name.word, alphabet)).second)
-            continue; // under Standard, ËRA and ERA are one name
-        sequence.assign(1, boundary);
-        sequence.insert(sequence.end(), letters->begin(), letters->end());
-        sequence.push_back(boundary);
-        for (std::size_t i = 1; i < sequence.size(); ++i)
-            for (int k = 0; k <= kHistory && static_cast<std::size_t>(k) <= i; ++k) {
-                const int id = idOf(&sequence[i - static_cast<std::size_t>(k)], k);
-                if (counts.size() < contexts.size() * symbols)
-                    counts.resize(contexts.size() * symbols * 2);
-                counts[static_cast<std::size_t>(id) * symbols + sequence[i]] += name.weight * scale;
-            }
-    }
-    counts.resize(contexts.size() * symbols);
-    counts.shrink_to_fit();
-    const std::size_t stateCount = contexts.size();
-    for (Context& c : contexts)
-        if (c.length > 0)
-            c.parent = ids.at(KeyOf(c.symbols + 1, c.length - 1));
 
-    // A context that can be extended to the left learns from how many different contexts each
-    // symbol followed it in, not from how often: Kneser-Ney's continuation counts.
-    auto extendable
-        = [&](const Context& c) { return c.length < kHistory && !(c.length > 0 && c.symbols[0] == boundary); };
-    std::vector<double> continuation(stateCount * symbols);
-    for (std::size_t id = 0; id < stateCount; ++id) {
-        const Context& c = contexts[id];
-        if (c.length == 0)
-            continue;
-        for (std::size_t x = 0; x < symbols; ++x)
-            if (counts[id * symbols + x] > 0)
-                continuation[static_cast<std::size_t>(c.parent) * symbols + x] += 1;
-    }
-    auto used = [&](std::size_t id) {
-        return extendable(contexts[id]) ? &continuation[id * symbols] : &counts[id * symbols];
+    // The contexts, found by adding a symbol after a shorter one: a table lookup, where a hash of
+    // every context would cost more than all the rest of the learning.
+    std::vector<Context> contexts;
+    std::vector<std::int32_t> longer; // by context and symbol: the context one symbol longer, or -1
+    auto longerOf = [&](int id, std::uint8_t symbol, int parent) {
+        const std::size_t at = static_cast<std::size_t>(id) * symbols + symbol;
+        if (longer[at] < 0) {
+            Context c = contexts[static_cast<std::size_t>(id)];
+            c.symbols[c.length++] = symbol;
+            c.parent = parent;
+            longer[at] = static_cast<std::int32_t>(contexts.size());
+            contexts.push_back(c);
+            longer.resize(contexts.size() * symbols, -1);
+        }
+        return longer[at];
     };
+    contexts.push_back({ { boundary }, 1, -1 }); // the start: kStartState
+    contexts.push_back({}); // no letters before: every other context's ancestor
+    constexpr int kNone = 1;
+    contexts[kStartState].parent = kNone;
+    longer.assign(contexts.size() * symbols, -1);
+    longer[kNone * symbols + boundary] = kStartState;
+
+    // Each symbol of a name after the contexts that end just before it, every length up to
+    // kHistory; a context ending one symbol later is found from the one a symbol shorter.
+    auto walk = [&](auto&& seen) {
+        std::size_t begin = 0;
+        for (std::size_t n = 0; n < ends.size(); ++n) {
+            int before[kHistory + 1] = { kNone };
+            for (std::size_t i = begin + 1; i < ends[n]; ++i) {
+                int now[kHistory + 1] = { kNone };
+                const std::size_t lengths = std::min<std::size_t>(kHistory, i - begin);
+                for (std::size_t k = 1; k <= lengths; ++k)
+                    now[k] = longerOf(before[k - 1], sequences[i - 1], now[k - 1]);
+                for (std::size_t k = 0; k <= lengths; ++k)
+                    seen(now[k], sequences[i], weights[n]);
+                std::copy(now, now + kHistory + 1, before);
+            }
+            begin = ends[n];
+        }
+    };
+    walk([](int, std::uint8_t, double) {});
+    const std::size_t stateCount = contexts.size();
+    std::vector<double> counts(stateCount * symbols);
+    walk([&](int id, std::uint8_t symbol, double weight) {
+        counts[static_cast<std::size_t>(id) * symbols + symbol] += weight * scale;
+    });
 
     std::vector<std::vector<std::size_t>> byLength(kHistory + 1);
     for (std::size_t id = 0; id < stateCount; ++id)
         byLength[static_cast<std::size_t>(contexts[id].length)].push_back(id);
+
+    // A context that can be extended to the left learns from how many different contexts each
+    // symbol followed it in, not from how often: Kneser-Ney's continuation counts. They replace
+    // its counts in place, longest contexts first: a row read for a shorter one is then final,
+    // and only whether a count is above nought is read, which the replacing keeps.
+    auto extendable
+        = [&](const Context& c) { return c.length < kHistory && !(c.length > 0 && c.symbols[0] == boundary); };
+    for (int k = kHistory - 1; k >= 0; --k) {
+        for (const std::size_t id : byLength[static_cast<std::size_t>(k)])
+            if (extendable(contexts[id]))
+                std::fill_n(&counts[id * symbols], symbols, 0.0);
+        for (const std::size_t id : byLength[static_cast<std::size_t>(k + 1)]) {
+            const auto parent = static_cast<std::size_t>(contexts[id].parent);
+            for (std::size_t x = 0; x < symbols; ++x)
+                if (counts[id * symbols + x] > 0)
+                    counts[parent * symbols + x] += 1;
+        }
+    }
     std::vector<Discounts> discounts(kHistory + 1);
     for (int k = 0; k <= kHistory; ++k) {
-        std::vector<double> values;
+        CountsOfCounts countsOfCounts;
         for (const std::size_t id : byLength[static_cast<std::size_t>(k)])
-            values.insert(values.end(), used(id), used(id) + symbols);
-        discounts[static_cast<std::size_t>(k)] = DiscountsFor(values);
+            countsOfCounts.Add(&counts[id * symbols], symbols);
+        discounts[static_cast<std::size_t>(k)] = DiscountsFor(countsOfCounts);
     }
 
-    // Shorter contexts first: each row is interpolated with its parent's.
-    std::vector<double> chances(stateCount * symbols);
+    // Shorter contexts first: each row is interpolated with its parent's, and its chances take the
+    // place of its counts.
     next_.assign(stateCount * static_cast<std::size_t>(letters_), 0);
     const std::vector<double> uniform(symbols, 1.0 / static_cast<double>(symbols));
     for (int k = 0; k <= kHistory; ++k)
         for (const std::size_t id : byLength[static_cast<std::size_t>(k)]) {
             const Context& c = contexts[id];
             const double* shorter
-                = c.length == 0 ? uniform.data() : &chances[static_cast<std::size_t>(c.parent) * symbols];
-            const double* seen = used(id);
+                = c.length == 0 ? uniform.data() : &counts[static_cast<std::size_t>(c.parent) * symbols];
+            double* row = &counts[id * symbols];
+            const double* seen = row;
             const Discounts& discount = discounts[static_cast<std::size_t>(k)];
             double total = 0;
             double backOff = 0; // what the discounts take, given to the shorter context
@@ -169,7 +191,6 @@ TLetterModel::TLetterModel(
                     total += seen[x];
                     backOff += std::min(discount.For(seen[x]), seen[x]);
                 }
-            double* row = &chances[id * symbols];
             for (std::size_t x = 0; x < symbols; ++x) {
                 const double kept = seen[x] > 0 ? seen[x] - std::min(discount.For(seen[x]), seen[x]) : 0;
                 row[x] = total > 0 ? (kept + backOff * shorter[x]) / total : shorter[x];
@@ -177,14 +198,7 @@ TLetterModel::TLetterModel(
 
             // The state after each letter: the longest seen context that ends the name then.
             for (int t = 0; t < letters_; ++t) {
-                int next = -1;
-                if (c.length < kHistory) {
-                    std::uint8_t extended[kHistory];
-                    std::copy(c.symbols, c.symbols + c.length, extended);
-                    extended[c.length] = static_cast<std::uint8_t>(t);
-                    if (const auto found = ids.find(KeyOf(extended, c.length + 1)); found != ids.end())
-                        next = found->second;
-                }
+                int next = c.length < kHistory ? longer[id * symbols + static_cast<std::size_t>(t)] : -1;
                 if (next < 0)
                     next = c.length == 0 ? static_cast<int>(id)
                                          : next_[static_cast<std::size_t>(c.parent) * static_cast<std::size_t>(letters_)
@@ -192,7 +206,7 @@ TLetterModel::TLetterModel(
                 next_[id * static_cast<std::size_t>(letters_) + static_cast<std::size_t>(t)] = next;
             }
         }
-    chances_.assign(chances.begin(), chances.end());
+    chances_.assign(counts.begin(), counts.end());
 }
 
 double TLetterModel::Probability(std::span<const std::uint8_t> before, int symbol) const

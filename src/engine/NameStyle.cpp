@@ -302,9 +302,9 @@ SexStyles MakeBuiltInStyles(TBuiltInStyle style)
     for (const TExampleName& name : either)
         examples.push_back(name.word);
     SexStyles made;
-    made[nsEither] = std::make_shared<const TNameStyle>(either, examples);
-    made[nsFemale] = std::make_shared<const TNameStyle>(female, examples);
-    made[nsMale] = std::make_shared<const TNameStyle>(male, examples);
+    made[nsEither] = std::make_shared<const TNameStyle>(std::move(either), examples);
+    made[nsFemale] = std::make_shared<const TNameStyle>(std::move(female), examples);
+    made[nsMale] = std::make_shared<const TNameStyle>(std::move(male), std::move(examples));
     return made;
 }
 
