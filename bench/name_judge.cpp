@@ -9,10 +9,11 @@
 // several times (--cuts, default 6) and the means printed: one cut of a small list swings by a few
 // points.
 //
-// For the built-in styles the women's and men's lists are cut the same way, and a second judge,
-// learned on half of the unseen names, tells women's from men's names: 20,000 names of each sex on
-// each of a few shapes are judged beside the real names of those shapes it did not learn from,
-// pooled over the cuts.
+// For the built-in styles the women's and men's lists are cut the same way and each judged so
+// against names of its sex (set against the other sex's learned half, as the program's are). A
+// second judge, learned on half of the unseen names, tells women's from men's names: 20,000 names
+// of each sex on each of a few shapes are judged beside the real names of those shapes it did not
+// learn from, pooled over the cuts.
 //
 // With --style, the names of each list are judged against names of a built-in style as the program
 // makes them, learned from all of its list: for lists of names the style's lists do not hold.
@@ -196,13 +197,15 @@ std::vector<TExampleName> BothLists(const std::vector<TExampleName>& female, con
     return both;
 }
 
-// A style of the learned half that, like the built-in ones, never gives one of its names.
-std::shared_ptr<const TNameStyle> StyleOf(const std::vector<TExampleName>& learned)
+// A style of the learned half that, like the built-in ones, never gives one of its names; for one
+// sex, set against the other sex's learned half as the built-in ones are.
+std::shared_ptr<const TNameStyle> StyleOf(
+    const std::vector<TExampleName>& learned, const std::vector<TExampleName>& contrast = {})
 {
     std::vector<std::string> words;
     for (const TExampleName& name : learned)
         words.push_back(name.word);
-    return std::make_shared<const TNameStyle>(learned, words);
+    return std::make_shared<const TNameStyle>(learned, words, contrast);
 }
 
 // Names the program's own style never learned from, against that style's names of their shapes.
@@ -231,9 +234,10 @@ struct ListFigures {
     int cuts = 0;
 };
 
-void JudgeList(const Halves& halves, ListFigures& figures)
+void JudgeList(const Halves& halves, ListFigures& figures, std::shared_ptr<const TNameStyle> style = nullptr)
 {
-    const auto style = StyleOf(halves.learned);
+    if (!style)
+        style = StyleOf(halves.learned);
     const std::vector<std::string> learned = MadeLike(halves.unseen, style);
     const std::vector<std::string> random = MadeLike(halves.unseen, nullptr);
     std::vector<std::string> otherHalf;
@@ -286,7 +290,7 @@ struct SexFigures {
 
 // Women's names judged women's, men's judged men's, by a judge learned on half of the unseen names.
 void JudgeSexes(const Halves& female, const Halves& male, const std::vector<std::string>& models,
-    std::vector<std::array<SexFigures, 2>>& figures)
+    std::vector<std::array<SexFigures, 2>>& figures, ListFigures (&lists)[2])
 {
     Judge judge;
     std::vector<std::string> realNames[2];
@@ -300,9 +304,11 @@ void JudgeSexes(const Halves& female, const Halves& male, const std::vector<std:
         }
     }
     const std::shared_ptr<const TNameStyle> styles[2] = {
-        StyleOf(female.learned),
-        StyleOf(male.learned),
+        StyleOf(female.learned, male.learned),
+        StyleOf(male.learned, female.learned),
     };
+    JudgeList(female, lists[0], styles[0]);
+    JudgeList(male, lists[1], styles[1]);
     for (std::size_t m = 0; m < models.size(); ++m) {
         const std::string shape = ShapeOf(models[m]);
         for (int side = 0; side < 2; ++side) {
@@ -404,12 +410,15 @@ int main(int argc, char** argv)
         const std::vector<TExampleName> male = ReadWeightedNames(BuiltInNames(style, nsMale));
         const std::vector<TExampleName> either = BothLists(female, male);
         ListFigures list;
+        ListFigures sexLists[2];
         std::vector<std::array<SexFigures, 2>> sexes(sexModels[s].size());
         for (int cut = 0; cut < cuts; ++cut) {
             JudgeList(Cut(either, random), list);
-            JudgeSexes(Cut(female, random), Cut(male, random), sexModels[s], sexes);
+            JudgeSexes(Cut(female, random), Cut(male, random), sexModels[s], sexes, sexLists);
         }
         PrintList(titles[s], list);
+        PrintList((std::string(titles[s]) + " women's").c_str(), sexLists[0]);
+        PrintList((std::string(titles[s]) + " men's").c_str(), sexLists[1]);
         PrintSexes(titles[s], sexModels[s], sexes, cuts);
     }
     return 0;

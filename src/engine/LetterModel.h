@@ -26,9 +26,17 @@ public:
     static constexpr int kContextLetters = 3;
     static constexpr int kStartState = 0;
 
+    // How strongly a model set against other names leans away from them. Women's names learned
+    // alone come out less plainly women's than real ones of the same shape (and men's names less
+    // plainly men's), the smoothing blurring what sets them apart; this much brings them level
+    // with real names while hardly changing how real they sound.
+    static constexpr double kContrastPower = 0.15;
+
     // Learns from the names; `examples` are the names it must never give (spelled as ReadNameList
-    // gives them).
-    TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& names, const std::vector<std::string>& examples);
+    // gives them). With `contrast`, each chance is also weighed by its ratio to the chance the
+    // contrast names would give, to the power kContrastPower.
+    TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& names, const std::vector<std::string>& examples,
+        const std::vector<TExampleName>* contrast = nullptr);
 
     // The number of letters; as a symbol it stands for the end of a name (and, in a context, its
     // start).

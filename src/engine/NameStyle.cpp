@@ -255,17 +255,21 @@ TNameStyle::TNameStyle(std::vector<std::string> words)
         learned_.push_back({ word, 1 });
 }
 
-TNameStyle::TNameStyle(std::vector<TExampleName> learned, std::vector<std::string> examples)
+TNameStyle::TNameStyle(
+    std::vector<TExampleName> learned, std::vector<std::string> examples, std::vector<TExampleName> contrast)
     : learned_(std::move(learned))
     , examples_(std::move(examples))
+    , contrast_(std::move(contrast))
 {
 }
 
 const TLetterModel& TNameStyle::Model(TAlphabet alphabet) const
 {
     const std::size_t i = alphabet == abIllyrian ? 1 : 0;
-    std::call_once(
-        learnedOnce_[i], [&] { models_[i] = std::make_unique<TLetterModel>(alphabet, learned_, examples_); });
+    std::call_once(learnedOnce_[i], [&] {
+        models_[i]
+            = std::make_unique<TLetterModel>(alphabet, learned_, examples_, contrast_.empty() ? nullptr : &contrast_);
+    });
     return *models_[i];
 }
 
@@ -303,8 +307,8 @@ SexStyles MakeBuiltInStyles(TBuiltInStyle style)
         examples.push_back(name.word);
     SexStyles made;
     made[nsEither] = std::make_shared<const TNameStyle>(std::move(either), examples);
-    made[nsFemale] = std::make_shared<const TNameStyle>(std::move(female), examples);
-    made[nsMale] = std::make_shared<const TNameStyle>(std::move(male), std::move(examples));
+    made[nsFemale] = std::make_shared<const TNameStyle>(female, examples, male);
+    made[nsMale] = std::make_shared<const TNameStyle>(std::move(male), std::move(examples), std::move(female));
     return made;
 }
 

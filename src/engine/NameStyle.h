@@ -53,8 +53,10 @@ class TNameStyle {
 public:
     // A user's list: every name counts the same, and none is given.
     explicit TNameStyle(std::vector<std::string> words);
-    // Names to learn from with their weights, and the names never to give.
-    TNameStyle(std::vector<TExampleName> learned, std::vector<std::string> examples);
+    // Names to learn from with their weights, and the names never to give; for names of one sex,
+    // the other sex's names to set them against (see TLetterModel::kContrastPower).
+    TNameStyle(
+        std::vector<TExampleName> learned, std::vector<std::string> examples, std::vector<TExampleName> contrast = {});
 
     // The names never to give.
     const std::vector<std::string>& words() const { return examples_; }
@@ -63,6 +65,7 @@ public:
 private:
     std::vector<TExampleName> learned_;
     std::vector<std::string> examples_;
+    std::vector<TExampleName> contrast_;
     mutable std::array<std::once_flag, 2> learnedOnce_;
     mutable std::array<std::unique_ptr<TLetterModel>, 2> models_;
 };

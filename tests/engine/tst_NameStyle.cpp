@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +83,32 @@ TEST(BuiltInStyle, WomensAndMensNames)
             EXPECT_FALSE(ReadWeightedNames(BuiltInNames(style, sex)).empty());
             EXPECT_EQ(BuiltInStyle(style, sex)->words(), either->words());
             EXPECT_NE(BuiltInStyle(style, sex), either);
+        }
+    }
+}
+
+// A model set against other names leans toward what sets its own apart, and stays a model: every
+// row still sums to one.
+TEST(LetterModel, SetAgainstOtherNamesLeansAwayFromThem)
+{
+    const std::vector<TExampleName> women = { { "MARIA" }, { "LINA" }, { "NINA" }, { "DIANA" }, { "ANNA" } };
+    const std::vector<TExampleName> men = { { "MARIO" }, { "LINO" }, { "NINO" }, { "DARIO" }, { "ANDO" } };
+    const auto letter = [](const char* text) { return static_cast<int>(CutIntoLetters(text, abStandard)->front()); };
+    const auto before = *CutIntoLetters("MARI", abStandard);
+    const struct {
+        const std::vector<TExampleName>& own;
+        const std::vector<TExampleName>& other;
+        const char* more;
+        const char* less;
+    } cases[] = { { women, men, "A", "O" }, { men, women, "O", "A" } };
+    for (const auto& c : cases) {
+        const TLetterModel alone(abStandard, c.own, {});
+        const TLetterModel set(abStandard, c.own, {}, &c.other);
+        EXPECT_GT(set.Probability(before, letter(c.more)), alone.Probability(before, letter(c.more))) << c.more;
+        EXPECT_LT(set.Probability(before, letter(c.less)), alone.Probability(before, letter(c.less))) << c.less;
+        for (std::size_t state = 0; state < set.stateCount(); ++state) {
+            const float* row = set.row(static_cast<int>(state));
+            EXPECT_NEAR(std::accumulate(row, row + set.letterCount() + 1, 0.0), 1.0, 1e-5) << state;
         }
     }
 }
