@@ -50,6 +50,192 @@ Discounts DiscountsFor(const CountsOfCounts& counts)
     return discounts;
 }
 
+// The names to learn, each between two boundaries, and how much each counts. The weights are
+// scaled to average one, so that a count means as much as it would for a plain list, which is what
+// the discounts are made for.
+struct Sequences {
+    std::vector<std::uint8_t> symbols;
+    std::vector<std::size_t> ends;
+    std::vector<double> weights;
+};
+
+Sequences SequencesOf(const std::vector<TExampleName>& names, TAlphabet alphabet, std::uint8_t boundary)
+{
+    Sequences made;
+    std::unordered_set<std::string> spelledSeen;
+    double weightSum = 0;
+    double weighted = 0;
+    for (const TExampleName& name : names) {
+        if (name.weight > 0) {
+            weightSum += name.weight;
+            weighted += 1;
+        }
+        const auto letters = CutIntoLetters(name.word, alphabet);
+        if (!letters || letters->size() < 2 || !(name.weight > 0))
+            continue;
+        if (!spelledSeen.insert(SpelledFor(name.word, alphabet)).second)
+            continue; // under Standard, ËRA and ERA are one name
+        made.symbols.push_back(boundary);
+        made.symbols.insert(made.symbols.end(), letters->begin(), letters->end());
+        made.symbols.push_back(boundary);
+        made.ends.push_back(made.symbols.size());
+        made.weights.push_back(name.weight);
+    }
+    const double scale = weightSum > 0 ? weighted / weightSum : 1;
+    for (double& weight : made.weights)
+        weight *= scale;
+    return made;
+}
+
+// The contexts met in names, each found by adding a symbol after the one a symbol shorter: a table
+// lookup, where a hash of every context would cost more than all the rest of the learning.
+class Contexts {
+public:
+    static constexpr int kNone = 1; // no letters before: every other context's ancestor
+
+    Contexts(std::size_t symbols, std::uint8_t boundary)
+        : symbols_(symbols)
+        , boundary_(boundary)
+    {
+        contexts_.push_back({ { boundary }, 1, kNone }); // the start: TLetterModel::kStartState
+        contexts_.push_back({});
+        longer_.assign(contexts_.size() * symbols, -1);
+        longer_[kNone * symbols + boundary] = TLetterModel::kStartState;
+    }
+
+    std::size_t size() const { return contexts_.size(); }
+    const Context& operator[](std::size_t id) const { return contexts_[id]; }
+    // The context with a symbol added after it, or -1 when no name holds it.
+    int Longer(std::size_t id, std::size_t symbol) const { return longer_[id * symbols_ + symbol]; }
+    // Whether the context can be extended to the left: shorter than the longest, and not the start.
+    bool Extendable(const Context& c) const
+    {
+        return c.length < kHistory && !(c.length > 0 && c.symbols[0] == boundary_);
+    }
+
+    // Calls seen(context, symbol, weight) for each symbol of the names after each context that ends
+    // just before it, every length up to kHistory; contexts not met before are added.
+    template <class Seen> void Walk(const Sequences& names, Seen&& seen)
+    {
+        std::size_t begin = 0;
+        for (std::size_t n = 0; n < names.ends.size(); ++n) {
+            int before[kHistory + 1] = { kNone };
+            for (std::size_t i = begin + 1; i < names.ends[n]; ++i) {
+                int now[kHistory + 1] = { kNone };
+                const std::size_t lengths = std::min<std::size_t>(kHistory, i - begin);
+                for (std::size_t k = 1; k <= lengths; ++k)
+                    now[k] = LongerOrAdded(before[k - 1], names.symbols[i - 1], now[k - 1]);
+                for (std::size_t k = 0; k <= lengths; ++k)
+                    seen(static_cast<std::size_t>(now[k]), names.symbols[i], names.weights[n]);
+                std::copy(now, now + kHistory + 1, before);
+            }
+            begin = names.ends[n];
+        }
+    }
+
+    // The ids of the contexts of each length, shortest first.
+    std::vector<std::vector<std::size_t>> ByLength() const
+    {
+        std::vector<std::vector<std::size_t>> byLength(kHistory + 1);
+        for (std::size_t id = 0; id < contexts_.size(); ++id)
+            byLength[static_cast<std::size_t>(contexts_[id].length)].push_back(id);
+        return byLength;
+    }
+
+private:
+    int LongerOrAdded(int id, std::uint8_t symbol, int parent)
+    {
+        const std::size_t at = static_cast<std::size_t>(id) * symbols_ + symbol;
+        if (longer_[at] < 0) {
+            Context c = contexts_[static_cast<std::size_t>(id)];
+            c.symbols[c.length++] = symbol;
+            c.parent = parent;
+            longer_[at] = static_cast<std::int32_t>(contexts_.size());
+            contexts_.push_back(c);
+            longer_.resize(contexts_.size() * symbols_, -1);
+        }
+        return longer_[at];
+    }
+
+    std::size_t symbols_;
+    std::uint8_t boundary_;
+    std::vector<Context> contexts_;
+    std::vector<std::int32_t> longer_; // by context and symbol
+};
+
+// The chances of each symbol after each context, a row of `symbols` by context, smoothed by
+// interpolated modified Kneser-Ney: a context no name of the list holds gets its shorter
+// context's chances, as if it were not there.
+std::vector<double> ChancesOf(const Sequences& names, Contexts& contexts,
+    const std::vector<std::vector<std::size_t>>& byLength, std::size_t symbols)
+{
+    std::vector<double> counts(contexts.size() * symbols);
+    contexts.Walk(
+        names, [&](std::size_t id, std::uint8_t symbol, double weight) { counts[id * symbols + symbol] += weight; });
+
+    // A context that can be extended to the left learns from how many different contexts each
+    // symbol followed it in, not from how often: Kneser-Ney's continuation counts. They replace its
+    // counts in place, longest contexts first: a row read for a shorter one is then final, and only
+    // whether a count is above nought is read, which the replacing keeps.
+    for (int k = kHistory - 1; k >= 0; --k) {
+        for (const std::size_t id : byLength[static_cast<std::size_t>(k)])
+            if (contexts.Extendable(contexts[id]))
+                std::fill_n(&counts[id * symbols], symbols, 0.0);
+        for (const std::size_t id : byLength[static_cast<std::size_t>(k + 1)]) {
+            const auto parent = static_cast<std::size_t>(contexts[id].parent);
+            for (std::size_t x = 0; x < symbols; ++x)
+                if (counts[id * symbols + x] > 0)
+                    counts[parent * symbols + x] += 1;
+        }
+    }
+    std::vector<Discounts> discounts(kHistory + 1);
+    for (int k = 0; k <= kHistory; ++k) {
+        CountsOfCounts countsOfCounts;
+        for (const std::size_t id : byLength[static_cast<std::size_t>(k)])
+            countsOfCounts.Add(&counts[id * symbols], symbols);
+        discounts[static_cast<std::size_t>(k)] = DiscountsFor(countsOfCounts);
+    }
+
+    // Shorter contexts first: each row is interpolated with its parent's, and its chances take the
+    // place of its counts.
+    const std::vector<double> uniform(symbols, 1.0 / static_cast<double>(symbols));
+    for (int k = 0; k <= kHistory; ++k)
+        for (const std::size_t id : byLength[static_cast<std::size_t>(k)]) {
+            const Context& c = contexts[id];
+            const double* shorter
+                = c.length == 0 ? uniform.data() : &counts[static_cast<std::size_t>(c.parent) * symbols];
+            double* row = &counts[id * symbols];
+            const double* seen = row;
+            const Discounts& discount = discounts[static_cast<std::size_t>(k)];
+            double total = 0;
+            double backOff = 0; // what the discounts take, given to the shorter context
+            for (std::size_t x = 0; x < symbols; ++x)
+                if (seen[x] > 0) {
+                    total += seen[x];
+                    backOff += std::min(discount.For(seen[x]), seen[x]);
+                }
+            for (std::size_t x = 0; x < symbols; ++x) {
+                const double kept = seen[x] > 0 ? seen[x] - std::min(discount.For(seen[x]), seen[x]) : 0;
+                row[x] = total > 0 ? (kept + backOff * shorter[x]) / total : shorter[x];
+            }
+        }
+    return counts;
+}
+
+// Each chance multiplied by its ratio to the other list's, to a small power, and each row made
+// whole again: letters that set the list apart count a little more.
+void LeanAwayFrom(std::vector<double>& chances, const std::vector<double>& theirs, std::size_t symbols)
+{
+    for (std::size_t at = 0; at < chances.size(); at += symbols) {
+        double* row = &chances[at];
+        double sum = 0;
+        for (std::size_t x = 0; x < symbols; ++x)
+            sum += row[x] *= std::pow(row[x] / theirs[at + x], TLetterModel::kContrastPower);
+        for (std::size_t x = 0; x < symbols; ++x)
+            row[x] /= sum;
+    }
+}
+
 } // namespace
 
 TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& names,
@@ -64,181 +250,33 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
 
     const auto boundary = static_cast<std::uint8_t>(letters_);
     const std::size_t symbols = static_cast<std::size_t>(letters_) + 1;
+    const Sequences learned = SequencesOf(names, alphabet, boundary);
+    const Sequences others = contrast ? SequencesOf(*contrast, alphabet, boundary) : Sequences {};
 
-    // The names to learn, each between two boundaries, and how much each counts. The weights are
-    // scaled to average one, so that a count means as much as it would for a plain list, which is
-    // what the discounts are made for.
-    struct Sequences {
-        std::vector<std::uint8_t> symbols;
-        std::vector<std::size_t> ends;
-        std::vector<double> weights;
-    };
-    auto sequencesOf = [&](const std::vector<TExampleName>& list) {
-        Sequences made;
-        std::unordered_set<std::string> spelledSeen;
-        double weightSum = 0;
-        double weighted = 0;
-        for (const TExampleName& name : list) {
-            if (name.weight > 0) {
-                weightSum += name.weight;
-                weighted += 1;
-            }
-            const auto letters = CutIntoLetters(name.word, alphabet);
-            if (!letters || letters->size() < 2 || !(name.weight > 0))
-                continue;
-            if (!spelledSeen.insert(SpelledFor(name.word, alphabet)).second)
-                continue; // under Standard, ËRA and ERA are one name
-            made.symbols.push_back(boundary);
-            made.symbols.insert(made.symbols.end(), letters->begin(), letters->end());
-            made.symbols.push_back(boundary);
-            made.ends.push_back(made.symbols.size());
-            made.weights.push_back(name.weight);
-        }
-        const double scale = weightSum > 0 ? weighted / weightSum : 1;
-        for (double& weight : made.weights)
-            weight *= scale;
-        return made;
-    };
-    const Sequences learned = sequencesOf(names);
-    const Sequences others = contrast ? sequencesOf(*contrast) : Sequences {};
-
-    // The contexts, found by adding a symbol after a shorter one: a table lookup, where a hash of
-    // every context would cost more than all the rest of the learning.
-    std::vector<Context> contexts;
-    std::vector<std::int32_t> longer; // by context and symbol: the context one symbol longer, or -1
-    auto longerOf = [&](int id, std::uint8_t symbol, int parent) {
-        const std::size_t at = static_cast<std::size_t>(id) * symbols + symbol;
-        if (longer[at] < 0) {
-            Context c = contexts[static_cast<std::size_t>(id)];
-            c.symbols[c.length++] = symbol;
-            c.parent = parent;
-            longer[at] = static_cast<std::int32_t>(contexts.size());
-            contexts.push_back(c);
-            longer.resize(contexts.size() * symbols, -1);
-        }
-        return longer[at];
-    };
-    contexts.push_back({ { boundary }, 1, -1 }); // the start: kStartState
-    contexts.push_back({}); // no letters before: every other context's ancestor
-    constexpr int kNone = 1;
-    contexts[kStartState].parent = kNone;
-    longer.assign(contexts.size() * symbols, -1);
-    longer[kNone * symbols + boundary] = kStartState;
-
-    // Each symbol of a name after the contexts that end just before it, every length up to
-    // kHistory; a context ending one symbol later is found from the one a symbol shorter.
-    auto walk = [&](const Sequences& list, auto&& seen) {
-        std::size_t begin = 0;
-        for (std::size_t n = 0; n < list.ends.size(); ++n) {
-            int before[kHistory + 1] = { kNone };
-            for (std::size_t i = begin + 1; i < list.ends[n]; ++i) {
-                int now[kHistory + 1] = { kNone };
-                const std::size_t lengths = std::min<std::size_t>(kHistory, i - begin);
-                for (std::size_t k = 1; k <= lengths; ++k)
-                    now[k] = longerOf(before[k - 1], list.symbols[i - 1], now[k - 1]);
-                for (std::size_t k = 0; k <= lengths; ++k)
-                    seen(now[k], list.symbols[i], list.weights[n]);
-                std::copy(now, now + kHistory + 1, before);
-            }
-            begin = list.ends[n];
-        }
-    };
-    walk(learned, [](int, std::uint8_t, double) {});
-    walk(others, [](int, std::uint8_t, double) {});
-    const std::size_t stateCount = contexts.size();
-    std::vector<std::vector<std::size_t>> byLength(kHistory + 1);
-    for (std::size_t id = 0; id < stateCount; ++id)
-        byLength[static_cast<std::size_t>(contexts[id].length)].push_back(id);
-
-    // The chances of each symbol after each context, smoothed: a context no name of the list
-    // holds gets its shorter context's chances, as if it were not there.
-    auto chancesOf = [&](const Sequences& list) {
-        std::vector<double> counts(stateCount * symbols);
-        walk(list, [&](int id, std::uint8_t symbol, double weight) {
-            counts[static_cast<std::size_t>(id) * symbols + symbol] += weight;
-        });
-
-        // A context that can be extended to the left learns from how many different contexts
-        // each symbol followed it in, not from how often: Kneser-Ney's continuation counts. They
-        // replace its counts in place, longest contexts first: a row read for a shorter one is
-        // then final, and only whether a count is above nought is read, which the replacing keeps.
-        auto extendable
-            = [&](const Context& c) { return c.length < kHistory && !(c.length > 0 && c.symbols[0] == boundary); };
-        for (int k = kHistory - 1; k >= 0; --k) {
-            for (const std::size_t id : byLength[static_cast<std::size_t>(k)])
-                if (extendable(contexts[id]))
-                    std::fill_n(&counts[id * symbols], symbols, 0.0);
-            for (const std::size_t id : byLength[static_cast<std::size_t>(k + 1)]) {
-                const auto parent = static_cast<std::size_t>(contexts[id].parent);
-                for (std::size_t x = 0; x < symbols; ++x)
-                    if (counts[id * symbols + x] > 0)
-                        counts[parent * symbols + x] += 1;
-            }
-        }
-        std::vector<Discounts> discounts(kHistory + 1);
-        for (int k = 0; k <= kHistory; ++k) {
-            CountsOfCounts countsOfCounts;
-            for (const std::size_t id : byLength[static_cast<std::size_t>(k)])
-                countsOfCounts.Add(&counts[id * symbols], symbols);
-            discounts[static_cast<std::size_t>(k)] = DiscountsFor(countsOfCounts);
-        }
-
-        // Shorter contexts first: each row is interpolated with its parent's, and its chances
-        // take the place of its counts.
-        const std::vector<double> uniform(symbols, 1.0 / static_cast<double>(symbols));
-        for (int k = 0; k <= kHistory; ++k)
-            for (const std::size_t id : byLength[static_cast<std::size_t>(k)]) {
-                const Context& c = contexts[id];
-                const double* shorter
-                    = c.length == 0 ? uniform.data() : &counts[static_cast<std::size_t>(c.parent) * symbols];
-                double* row = &counts[id * symbols];
-                const double* seen = row;
-                const Discounts& discount = discounts[static_cast<std::size_t>(k)];
-                double total = 0;
-                double backOff = 0; // what the discounts take, given to the shorter context
-                for (std::size_t x = 0; x < symbols; ++x)
-                    if (seen[x] > 0) {
-                        total += seen[x];
-                        backOff += std::min(discount.For(seen[x]), seen[x]);
-                    }
-                for (std::size_t x = 0; x < symbols; ++x) {
-                    const double kept = seen[x] > 0 ? seen[x] - std::min(discount.For(seen[x]), seen[x]) : 0;
-                    row[x] = total > 0 ? (kept + backOff * shorter[x]) / total : shorter[x];
-                }
-            }
-        return counts;
-    };
-    std::vector<double> chances = chancesOf(learned);
-    if (!others.ends.empty()) {
-        // Each chance is multiplied by its ratio to the other list's, to a small power, and the
-        // row made whole again: letters that set this list apart count a little more.
-        const std::vector<double> theirs = chancesOf(others);
-        constexpr double power = kContrastPower;
-        for (std::size_t id = 0; id < stateCount; ++id) {
-            double* row = &chances[id * symbols];
-            double sum = 0;
-            for (std::size_t x = 0; x < symbols; ++x)
-                sum += row[x] *= std::pow(row[x] / theirs[id * symbols + x], power);
-            for (std::size_t x = 0; x < symbols; ++x)
-                row[x] /= sum;
-        }
-    }
+    // Both lists' contexts first, so that the two sets of chances fall in the same rows.
+    Contexts contexts(symbols, boundary);
+    contexts.Walk(learned, [](std::size_t, std::uint8_t, double) {});
+    contexts.Walk(others, [](std::size_t, std::uint8_t, double) {});
+    const auto byLength = contexts.ByLength();
+    std::vector<double> chances = ChancesOf(learned, contexts, byLength, symbols);
+    if (!others.ends.empty())
+        LeanAwayFrom(chances, ChancesOf(others, contexts, byLength, symbols), symbols);
+    chances_.assign(chances.begin(), chances.end());
 
     // The state after each letter: the longest context that ends the name then.
-    next_.assign(stateCount * static_cast<std::size_t>(letters_), 0);
-    for (int k = 0; k <= kHistory; ++k)
-        for (const std::size_t id : byLength[static_cast<std::size_t>(k)]) {
+    const auto letters = static_cast<std::size_t>(letters_);
+    next_.assign(contexts.size() * letters, 0);
+    for (const auto& ids : byLength)
+        for (const std::size_t id : ids) {
             const Context& c = contexts[id];
-            for (int t = 0; t < letters_; ++t) {
-                int next = c.length < kHistory ? longer[id * symbols + static_cast<std::size_t>(t)] : -1;
+            for (std::size_t t = 0; t < letters; ++t) {
+                int next = c.length < kHistory ? contexts.Longer(id, t) : -1;
                 if (next < 0)
                     next = c.length == 0 ? static_cast<int>(id)
-                                         : next_[static_cast<std::size_t>(c.parent) * static_cast<std::size_t>(letters_)
-                                             + static_cast<std::size_t>(t)];
-                next_[id * static_cast<std::size_t>(letters_) + static_cast<std::size_t>(t)] = next;
+                                         : next_[static_cast<std::size_t>(c.parent) * letters + t];
+                next_[id * letters + t] = next;
             }
         }
-    chances_.assign(chances.begin(), chances.end());
 }
 
 double TLetterModel::Probability(std::span<const std::uint8_t> before, int symbol) const
