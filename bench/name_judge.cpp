@@ -180,23 +180,6 @@ double DifferentShare(const std::vector<std::string>& names)
         / static_cast<double>(std::max<std::size_t>(names.size(), 1));
 }
 
-// Both lists as one, a name on both once (as the style of either sex learns them): cut apart, a
-// name on both lists could be on both sides of a cut, or twice among the unseen names.
-std::vector<TExampleName> BothLists(const std::vector<TExampleName>& female, const std::vector<TExampleName>& male)
-{
-    std::vector<TExampleName> both = female;
-    std::map<std::string, std::size_t> at;
-    for (std::size_t i = 0; i < both.size(); ++i)
-        at.emplace(both[i].word, i);
-    for (const TExampleName& name : male) {
-        if (const auto found = at.find(name.word); found != at.end())
-            both[found->second].weight += name.weight;
-        else
-            both.push_back(name);
-    }
-    return both;
-}
-
 // A style of the learned half that, like the built-in ones, never gives one of its names; for one
 // sex, set against the other sex's learned half as the built-in ones are.
 std::shared_ptr<const TNameStyle> StyleOf(
@@ -408,7 +391,9 @@ int main(int argc, char** argv)
         const auto style = static_cast<TBuiltInStyle>(s);
         const std::vector<TExampleName> female = ReadWeightedNames(BuiltInNames(style, nsFemale));
         const std::vector<TExampleName> male = ReadWeightedNames(BuiltInNames(style, nsMale));
-        const std::vector<TExampleName> either = BothLists(female, male);
+        // Cut as one list: cut apart, a name on both lists could be on both sides of a cut, or
+        // twice among the unseen names.
+        const std::vector<TExampleName> either = EitherSex(female, male);
         ListFigures list;
         ListFigures sexLists[2];
         std::vector<std::array<SexFigures, 2>> sexes(sexModels[s].size());

@@ -283,15 +283,8 @@ std::string_view BuiltInStyleName(TBuiltInStyle style)
     return kNames[style];
 }
 
-namespace {
-
-using SexStyles = std::array<std::shared_ptr<const TNameStyle>, 3>; // by TNameSex
-
-SexStyles MakeBuiltInStyles(TBuiltInStyle style)
+std::vector<TExampleName> EitherSex(const std::vector<TExampleName>& female, const std::vector<TExampleName>& male)
 {
-    std::vector<TExampleName> female = ReadWeightedNames(BuiltInNames(style, nsFemale));
-    std::vector<TExampleName> male = ReadWeightedNames(BuiltInNames(style, nsMale));
-    // Either sex: a name on both lists counts for both.
     std::vector<TExampleName> either = female;
     std::unordered_map<std::string, std::size_t> at;
     for (std::size_t i = 0; i < either.size(); ++i)
@@ -302,6 +295,18 @@ SexStyles MakeBuiltInStyles(TBuiltInStyle style)
         else
             either.push_back(name);
     }
+    return either;
+}
+
+namespace {
+
+using SexStyles = std::array<std::shared_ptr<const TNameStyle>, 3>; // by TNameSex
+
+SexStyles MakeBuiltInStyles(TBuiltInStyle style)
+{
+    std::vector<TExampleName> female = ReadWeightedNames(BuiltInNames(style, nsFemale));
+    std::vector<TExampleName> male = ReadWeightedNames(BuiltInNames(style, nsMale));
+    std::vector<TExampleName> either = EitherSex(female, male);
     std::vector<std::string> examples;
     for (const TExampleName& name : either)
         examples.push_back(name.word);

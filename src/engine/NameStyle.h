@@ -93,6 +93,9 @@ std::string_view BuiltInNames(TBuiltInStyle style, TNameSex sex);
 // though far less than in proportion, so that rare names still shape the model. Names given on
 // several lines, or split from one, add up.
 std::vector<TExampleName> ReadWeightedNames(std::string_view utf8);
+// Women's and men's names as one list, as the style of either sex learns them: a name on both
+// once, counting for both.
+std::vector<TExampleName> EitherSex(const std::vector<TExampleName>& female, const std::vector<TExampleName>& male);
 // A style of the built-in examples of one sex, or of both, made once. It never gives a name of
 // either list.
 std::shared_ptr<const TNameStyle> BuiltInStyle(TBuiltInStyle style, TNameSex sex = nsEither);
