@@ -461,8 +461,8 @@ int ListeningParent(int repeats, const std::vector<std::int64_t>& counts, std::i
 // Runs the listening cases on a desktop of their own, when this machine has what they need.
 void MeasureListening(int repeats, const std::vector<std::int64_t>& counts, std::int64_t escapeCount, bool& failed)
 {
-    const char* missing = std::system("command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null") != 0
-        ? "xvfb-run or dbus-run-session"
+    const char* missing = std::system("command -v Xvfb >/dev/null && command -v dbus-run-session >/dev/null") != 0
+        ? "Xvfb or dbus-run-session"
         : std::system("test -x /usr/libexec/at-spi-bus-launcher") != 0         ? "at-spi2-core"
         : std::system("/usr/bin/python3 -c 'import pyatspi' 2>/dev/null") != 0 ? "python3-pyatspi"
                                                                                : nullptr;

@@ -9,7 +9,7 @@ out=$root/docs
 mkdir -p "$out"
 
 if [[ -z "${DISPLAY:-}" ]]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program"
+    exec bash "$root/tools/with-xvfb.sh" "$0" "$program"
 fi
 for tool in xdotool import; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: apt-get install xdotool imagemagick" >&2; exit 1; }

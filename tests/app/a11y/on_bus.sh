@@ -4,7 +4,7 @@
 # from is touched. Qt programs started by the command join the accessibility bus.
 set -euo pipefail
 if [[ -z "${DISPLAY:-}" ]]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    exec bash "$(dirname "${BASH_SOURCE[0]}")/../../../tools/with-xvfb.sh" bash "$0" "$@"
 fi
 if [[ "${KORVANEL_ATSPI_BUS:-}" != private ]]; then
     export KORVANEL_ATSPI_BUS=private

@@ -4,7 +4,7 @@ set -euo pipefail
 program=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 if [[ -z "${DISPLAY:-}" ]]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+    exec bash "$here/../../../tools/with-xvfb.sh" "$0" "$@"
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
