@@ -113,24 +113,21 @@ public:
         return c.length < kHistory && !(c.length > 0 && c.symbols[0] == boundary_);
     }
 
-    // Calls seen(context, symbol, weight) for each symbol of the names after each context that ends
-    // just before it, every length up to kHistory; contexts not met before are added.
-    template <class Seen> void Walk(const Sequences& names, Seen&& seen)
+    // Adds the contexts the names hold that are not here yet.
+    void Add(const Sequences& names)
     {
-        std::size_t begin = 0;
-        for (std::size_t n = 0; n < names.ends.size(); ++n) {
-            int before[kHistory + 1] = { kNone };
-            for (std::size_t i = begin + 1; i < names.ends[n]; ++i) {
-                int now[kHistory + 1] = { kNone };
-                const std::size_t lengths = std::min<std::size_t>(kHistory, i - begin);
-                for (std::size_t k = 1; k <= lengths; ++k)
-                    now[k] = LongerOrAdded(before[k - 1], names.symbols[i - 1], now[k - 1]);
-                for (std::size_t k = 0; k <= lengths; ++k)
-                    seen(static_cast<std::size_t>(now[k]), names.symbols[i], names.weights[n]);
-                std::copy(now, now + kHistory + 1, before);
-            }
-            begin = names.ends[n];
-        }
+        Visit(
+            names, [this](int id, std::uint8_t symbol, int parent) { return LongerOrAdded(id, symbol, parent); },
+            [](std::size_t, std::uint8_t, double) {});
+    }
+
+    // Calls seen(context, symbol, weight) for each symbol of the names after each context that ends
+    // just before it, every length up to kHistory. The names' contexts must have been added.
+    template <class Seen> void Walk(const Sequences& names, Seen&& seen) const
+    {
+        Visit(
+            names, [this](int id, std::uint8_t symbol, int) { return Longer(static_cast<std::size_t>(id), symbol); },
+            seen);
     }
 
     // The ids of the contexts of each length, shortest first.
@@ -143,6 +140,26 @@ public:
     }
 
 private:
+    // The walk both of the above make: a context ending one symbol later is found from the one a
+    // symbol shorter.
+    template <class Step, class Seen> void Visit(const Sequences& names, Step&& longer, Seen&& seen) const
+    {
+        std::size_t begin = 0;
+        for (std::size_t n = 0; n < names.ends.size(); ++n) {
+            int before[kHistory + 1] = { kNone };
+            for (std::size_t i = begin + 1; i < names.ends[n]; ++i) {
+                int now[kHistory + 1] = { kNone };
+                const std::size_t lengths = std::min<std::size_t>(kHistory, i - begin);
+                for (std::size_t k = 1; k <= lengths; ++k)
+                    now[k] = longer(before[k - 1], names.symbols[i - 1], now[k - 1]);
+                for (std::size_t k = 0; k <= lengths; ++k)
+                    seen(static_cast<std::size_t>(now[k]), names.symbols[i], names.weights[n]);
+                std::copy(now, now + kHistory + 1, before);
+            }
+            begin = names.ends[n];
+        }
+    }
+
     int LongerOrAdded(int id, std::uint8_t symbol, int parent)
     {
         const std::size_t at = static_cast<std::size_t>(id) * symbols_ + symbol;
@@ -166,7 +183,7 @@ private:
 // The chances of each symbol after each context, a row of `symbols` by context, smoothed by
 // interpolated modified Kneser-Ney: a context no name of the list holds gets its shorter
 // context's chances, as if it were not there.
-std::vector<double> ChancesOf(const Sequences& names, Contexts& contexts,
+std::vector<double> ChancesOf(const Sequences& names, const Contexts& contexts,
     const std::vector<std::vector<std::size_t>>& byLength, std::size_t symbols)
 {
     std::vector<double> counts(contexts.size() * symbols);
@@ -255,8 +272,8 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
 
     // Both lists' contexts first, so that the two sets of chances fall in the same rows.
     Contexts contexts(symbols, boundary);
-    contexts.Walk(learned, [](std::size_t, std::uint8_t, double) {});
-    contexts.Walk(others, [](std::size_t, std::uint8_t, double) {});
+    contexts.Add(learned);
+    contexts.Add(others);
     const auto byLength = contexts.ByLength();
     std::vector<double> chances = ChancesOf(learned, contexts, byLength, symbols);
     if (!others.ends.empty())
