@@ -66,6 +66,22 @@ void BM_GenerateLearnedNames(benchmark::State& state, TAlphabet alphabet, bool u
     Report(state, bytes);
 }
 
+// Learned names of a short, crowded pattern (English MARIA), where the likeliest names are damped
+// and each of their draws may be drawn again.
+void BM_GenerateLearnedShortNames(benchmark::State& state)
+{
+    SeedRandom(1);
+    TGenerationJob job = JobFor(abStandard, NormalizeSlots(*SlotsFromText("CVCVV")), kNames);
+    job.style = BuiltInStyle(bsEnglish);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = GenerateNames(job);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    Report(state, bytes);
+}
+
 // Reading a list of 100,000 names from a file and learning its letter model, as choosing
 // "like names from a file" and the first run do.
 void BM_PrepareStyleFrom100000Names(benchmark::State& state)
@@ -121,6 +137,7 @@ BENCHMARK_CAPTURE(BM_GenerateLearnedNames, standard, abStandard, false)->Unit(be
 BENCHMARK_CAPTURE(BM_GenerateLearnedNames, illyrian, abIllyrian, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateLearnedNames, unique_standard, abStandard, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateLearnedNames, unique_illyrian, abIllyrian, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateLearnedShortNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareStyleFrom100000Names)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "engine/LetterModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace korvanel::detail {
@@ -140,6 +141,51 @@ void ConditionOnPattern(const TLetterModel& model, std::vector<Position>& positi
             total /= largest;
         ahead.swap(totals);
     }
+}
+
+double DampedChance(double chance)
+{
+    return chance <= kDampFrom ? chance : kDampFrom * std::pow(chance / kDampFrom, kDampPower);
+}
+
+std::uint32_t KeptShare(double chance)
+{
+    if (!(chance > kDampFrom))
+        return 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(DampedChance(chance) / chance * 4294967296.0);
+}
+
+// Depth first: a prefix's chance bounds that of every row below it, so the walk never goes deeper
+// than least allows. The chances are read back from the alias tables, as the draws see them.
+void VisitLikelyRows(const std::vector<Position>& positions, double least,
+    const std::function<void(const std::uint8_t* letters, double chance)>& visit)
+{
+    if (positions.empty() || !(least > 0))
+        return;
+    std::uint8_t letters[kSlotCount];
+    auto walk = [&](auto& self, std::size_t p, std::uint32_t row, double chance) -> void {
+        if (p == positions.size()) {
+            visit(letters, chance);
+            return;
+        }
+        const Position& position = positions[p];
+        const std::size_t n = position.letters.size();
+        const AliasEntry* entries = &position.table[row];
+        double shares[kMostLetters] = {};
+        for (std::size_t j = 0; j < n; ++j) {
+            const double kept = entries[j].threshold * 0x1p-32;
+            shares[j] += kept;
+            shares[entries[j].outcome[1] & kLetterMask] += 1 - kept;
+        }
+        for (std::size_t t = 0; t < n; ++t) {
+            const double after = chance * shares[t] / static_cast<double>(n);
+            if (after < least)
+                continue;
+            letters[p] = static_cast<std::uint8_t>(t);
+            self(self, p + 1, entries[t].outcome[0] >> kLetterBits, after);
+        }
+    };
+    walk(walk, 0, 0, 1.0);
 }
 
 } // namespace korvanel::detail

@@ -6,6 +6,8 @@
 
 #include "engine/LetterPositions.h"
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace korvanel {
@@ -17,6 +19,26 @@ namespace detail {
 // Fills each position's table and next (and, with keepChances, its chances) for the model.
 // Throws std::length_error when the tables would be too large to index.
 void ConditionOnPattern(const TLetterModel& model, std::vector<Position>& positions, bool keepChances);
+
+// A name that the conditioned model gives more than kDampFrom of a pattern's draws comes up less
+// often than it says: its chance c counts as kDampFrom * (c / kDampFrom)^kDampPower. Real names of a
+// shape are all different, but a model learned from them gives each of a short pattern's likeliest
+// names a few draws in a hundred; damping the few above the line spreads those draws over the
+// rest, and the likelier of two damped names stays the likelier.
+inline constexpr double kDampFrom = 0.001;
+inline constexpr double kDampPower = 0.25;
+
+// The chance a name of that chance under the conditioned model counts as, before the names of the
+// pattern are weighed against each other again.
+double DampedChance(double chance);
+// The share of the draws of a name of that chance that a run keeps: a draw is kept when 32 random
+// bits fall below it.
+std::uint32_t KeptShare(double chance);
+
+// Calls visit(letters, chance) for every letter row that the conditioned tables draw with a chance
+// of at least least, the chance the tables really give it.
+void VisitLikelyRows(const std::vector<Position>& positions, double least,
+    const std::function<void(const std::uint8_t* letters, double chance)>& visit);
 
 } // namespace detail
 

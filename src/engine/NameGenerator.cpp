@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 namespace korvanel {
 
@@ -165,9 +168,17 @@ struct NameGenerator::Impl {
     std::uint64_t repeats = 0; // draws that brought a name already made
     std::int64_t made = 0;
     std::optional<UnseenRows> unseen; // no name twice with a learned style, from the first such call
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view> {}(name); }
+    };
+    // Learned style: the names likely enough to be damped, with the share of their draws kept.
+    std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> damped;
 
     explicit Impl(const TGenerationJob& from);
     void Learn();
+    // Whether a learned name drawn is kept: a likely one only for its share of draws.
+    bool Kept(std::string_view name, LaneDraws& draw) const;
     bool Rejected(std::string_view name);
     template <bool Wide> TRunEnd FillPlain(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
     template <bool Wide> TRunEnd FillUnique(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
@@ -203,13 +214,30 @@ NameGenerator::Impl::Impl(const TGenerationJob& from)
         guard = std::min(guard, kGuardMost);
 }
 
-// A learned style: its model conditioned on the pattern, and its examples that the pattern can
-// spell, which a run leaves out.
+// A learned style: its model conditioned on the pattern, the names it makes likely enough to be
+// damped, and its examples that the pattern can spell, which a run leaves out.
 void NameGenerator::Impl::Learn()
 {
     model = &job.style->Model(job.alphabet);
     ConditionOnPattern(*model, positions, job.rules.unique);
     examples = SpellableExamples(*model, positions);
+    // Under Illyrian two rows can spell one name (L+LL, LL+L): a name's chance is its rows'.
+    std::unordered_map<std::string, double, NameHash, std::equal_to<>> likely;
+    VisitLikelyRows(positions, kDampFrom / 2, [&](const std::uint8_t* letters, double chance) {
+        std::string name;
+        for (std::size_t p = 0; p < positions.size(); ++p)
+            name.append(positions[p].spelled[letters[p]].bytes, positions[p].spelled[letters[p]].size);
+        likely[name] += chance;
+    });
+    for (const auto& [name, chance] : likely)
+        if (chance > kDampFrom)
+            damped.emplace(name, KeptShare(chance));
+}
+
+bool NameGenerator::Impl::Kept(std::string_view name, LaneDraws& draw) const
+{
+    const auto found = damped.find(name);
+    return found == damped.end() || draw.Bits32() < found->second;
 }
 
 bool NameGenerator::Impl::Rejected(std::string_view name)
@@ -252,6 +280,9 @@ TRunEnd NameGenerator::Impl::FillUnique(std::int64_t count, std::string& text, T
             double chance = 0;
             if (!unseen->Draw(draw, letters, chance))
                 return TRunEnd::Exhausted;
+            // A likely row left out now stays in the draws to come.
+            if (chance > kDampFrom && draw.Bits32() >= KeptShare(chance))
+                continue;
             unseen->TakeOut(letters, chance);
             char* at = out;
             for (std::size_t p = 0; p < positions.size(); ++p)
@@ -292,7 +323,8 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
                 }
                 const std::string_view name(candidates[next], sizes[next]);
                 ++next;
-                if (!filtering || !Rejected(name)) {
+                const bool kept = !Learned || damped.empty() || Kept(name, draw);
+                if (kept && (!filtering || !Rejected(name))) {
                     std::memcpy(out, name.data(), kNameRoom);
                     out += name.size();
                     return TRunEnd::Finished;

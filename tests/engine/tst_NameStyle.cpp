@@ -2,6 +2,7 @@
 // Learned styles and rules: reading example lists, the letter model, generation conditioned on
 // the pattern, and what a run leaves out.
 #include "Names.h"
+#include "engine/ConditionedModel.h"
 #include "engine/NameGenerator.h"
 #include "engine/NameSet.h"
 #include "engine/NameStyle.h"
@@ -163,9 +164,10 @@ TEST(CutIntoLetters, DigraphsAreOneLetterUnderIllyrianOnly)
 
 namespace {
 
-// Every name of a small pattern by enumeration, with the chance the model gives it: the product of
-// each letter's chance after the letters before it and the end's, over the sum for all names of
-// the pattern. Examples apart; under Illyrian two rows may spell one name.
+// Every name of a small pattern by enumeration, with the chance a run gives it: the product of each
+// letter's chance after the letters before it and the end's, over the sum for all names of the
+// pattern, damped where that is high, and weighed again without the examples. Under Illyrian two
+// rows may spell one name.
 std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet alphabet, std::string_view slots)
 {
     const TLetterModel& model = style.Model(alphabet);
@@ -181,10 +183,8 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
             std::string name;
             for (const std::uint8_t letter : row)
                 name += letters[letter];
-            if (!examples.count(name)) {
-                chance[name] += p;
-                total += p;
-            }
+            chance[name] += p;
+            total += p;
             return;
         }
         const bool vowel = slots[row.size()] == 'V';
@@ -196,8 +196,18 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
         }
     };
     walk(walk, 1.0);
+    double kept = 0;
+    for (auto it = chance.begin(); it != chance.end();) {
+        if (examples.count(it->first)) {
+            it = chance.erase(it);
+            continue;
+        }
+        it->second = detail::DampedChance(it->second / total);
+        kept += it->second;
+        ++it;
+    }
     for (auto& [name, p] : chance)
-        p /= total;
+        p /= kept;
     return chance;
 }
 
