@@ -239,15 +239,17 @@ std::vector<double> ChancesOf(const Sequences& names, const Contexts& contexts,
     return counts;
 }
 
-// Each chance multiplied by its ratio to the other list's, to a small power, and each row made
-// whole again: letters that set the list apart count a little more.
+// Each chance multiplied by its ratio to its mean with the other list's, to a power, and each row
+// made whole again: letters that set the list apart count more. Against the mean a letter gains
+// at most 2 to the power, however small the other list's chance: the smoothing's chance for a
+// letter neither list has seen in a context, where the other's is smaller still, stays small.
 void LeanAwayFrom(std::vector<double>& chances, const std::vector<double>& theirs, std::size_t symbols)
 {
     for (std::size_t at = 0; at < chances.size(); at += symbols) {
         double* row = &chances[at];
         double sum = 0;
         for (std::size_t x = 0; x < symbols; ++x)
-            sum += row[x] *= std::pow(row[x] / theirs[at + x], TLetterModel::kContrastPower);
+            sum += row[x] *= std::pow(2 * row[x] / (row[x] + theirs[at + x]), TLetterModel::kContrastPower);
         for (std::size_t x = 0; x < symbols; ++x)
             row[x] /= sum;
     }

@@ -28,13 +28,14 @@ public:
 
     // How strongly a model set against other names leans away from them. Women's names learned
     // alone come out less plainly women's than real ones of the same shape (and men's names less
-    // plainly men's), the smoothing blurring what sets them apart; this much brings them level
-    // with real names while hardly changing how real they sound.
-    static constexpr double kContrastPower = 0.15;
+    // plainly men's), the smoothing blurring what sets them apart, and more so once a pattern's
+    // likeliest names are damped; this much brings them level with real names at a small cost
+    // to how real they sound.
+    static constexpr double kContrastPower = 0.6;
 
     // Learns from the names; `examples` are the names it must never give (spelled as ReadNameList
-    // gives them). With `contrast`, each chance is also weighed by its ratio to the chance the
-    // contrast names would give, to the power kContrastPower.
+    // gives them). With `contrast`, each chance is also weighed by its ratio to the mean of it and
+    // the chance the contrast names would give, to the power kContrastPower.
     TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& names, const std::vector<std::string>& examples,
         const std::vector<TExampleName>* contrast = nullptr);
 
