@@ -50,29 +50,19 @@ void BM_GenerateNames(benchmark::State& state, TAlphabet alphabet)
 
 // The same names, but like English names: each letter drawn from the learned model
 // conditioned on the whole pattern; with no name twice, each name drawn with the names before it
-// taken out.
-void BM_GenerateLearnedNames(benchmark::State& state, TAlphabet alphabet, bool unique)
+// taken out. With slots, names of a short, crowded pattern instead, where the likeliest names are
+// damped and each of their draws may be drawn again.
+void BM_GenerateLearnedNames(benchmark::State& state, TAlphabet alphabet, bool unique, const char* slots = nullptr)
 {
     SeedRandom(1);
     TGenerationJob job = AlternatingJob(alphabet);
+    if (slots) {
+        const TSlotPattern pattern = NormalizeSlots(*SlotsFromText(slots));
+        job.classes = pattern.classes;
+        job.length = pattern.length;
+    }
     job.style = BuiltInStyle(bsEnglish);
     job.rules.unique = unique;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::string text = GenerateNames(job);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    Report(state, bytes);
-}
-
-// Learned names of a short, crowded pattern (English MARIA), where the likeliest names are damped
-// and each of their draws may be drawn again.
-void BM_GenerateLearnedShortNames(benchmark::State& state)
-{
-    SeedRandom(1);
-    TGenerationJob job = JobFor(abStandard, NormalizeSlots(*SlotsFromText("CVCVV")), kNames);
-    job.style = BuiltInStyle(bsEnglish);
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string text = GenerateNames(job);
@@ -137,7 +127,7 @@ BENCHMARK_CAPTURE(BM_GenerateLearnedNames, standard, abStandard, false)->Unit(be
 BENCHMARK_CAPTURE(BM_GenerateLearnedNames, illyrian, abIllyrian, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateLearnedNames, unique_standard, abStandard, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateLearnedNames, unique_illyrian, abIllyrian, true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GenerateLearnedShortNames)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GenerateLearnedNames, maria_standard, abStandard, false, "CVCVV")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareStyleFrom100000Names)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);
