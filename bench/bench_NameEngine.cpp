@@ -51,7 +51,7 @@ void BM_GenerateNames(benchmark::State& state, TAlphabet alphabet)
 // The same names, but like English names: each letter drawn from the learned model
 // conditioned on the whole pattern; with no name twice, each name drawn with the names before it
 // taken out. With slots, names of a short, crowded pattern instead, where the likeliest names are
-// damped and each of their draws may be drawn again.
+// damped and a draw may be turned down and drawn again.
 void BM_GenerateLearnedNames(benchmark::State& state, TAlphabet alphabet, bool unique, const char* slots = nullptr)
 {
     SeedRandom(1);

@@ -152,7 +152,7 @@ std::uint32_t KeptShare(double chance)
 {
     if (!(chance > kDampFrom))
         return 0xFFFFFFFFu;
-    return static_cast<std::uint32_t>(DampedChance(chance) / chance * 4294967296.0);
+    return static_cast<std::uint32_t>(std::min(DampedChance(chance) / chance * 4294967296.0, 4294967295.0));
 }
 
 // Depth first: a prefix's chance bounds that of every row below it, so the walk never goes deeper

@@ -221,7 +221,8 @@ void NameGenerator::Impl::Learn()
     model = &job.style->Model(job.alphabet);
     ConditionOnPattern(*model, positions, job.rules.unique);
     examples = SpellableExamples(*model, positions);
-    // Under Illyrian two rows can spell one name (L+LL, LL+L): a name's chance is its rows'.
+    // Under Illyrian two rows can spell one name (L+LL, LL+L): a name's chance is that of its rows
+    // above half the line. Such names hold three L or R in a row, far too rare to come near it.
     std::unordered_map<std::string, double, NameHash, std::equal_to<>> likely;
     VisitLikelyRows(positions, kDampFrom / 2, [&](const std::uint8_t* letters, double chance) {
         std::string name;
@@ -280,14 +281,14 @@ TRunEnd NameGenerator::Impl::FillUnique(std::int64_t count, std::string& text, T
             double chance = 0;
             if (!unseen->Draw(draw, letters, chance))
                 return TRunEnd::Exhausted;
-            // A likely row left out now stays in the draws to come.
-            if (chance > kDampFrom && draw.Bits32() >= KeptShare(chance))
-                continue;
-            unseen->TakeOut(letters, chance);
             char* at = out;
             for (std::size_t p = 0; p < positions.size(); ++p)
                 at += PutLetter<Wide>(at, positions[p].spelled[letters[p]]);
             const std::string_view name(out, static_cast<std::size_t>(at - out));
+            // A likely name turned down stays in the draws to come.
+            if (!damped.empty() && !Kept(name, draw))
+                continue;
+            unseen->TakeOut(letters, chance);
             // Under Illyrian two rows can spell one name: the set catches the second.
             const bool repeated = Wide && !seen.Insert(name);
             if (repeated || (!examples.empty() && examples.Contains(name))
