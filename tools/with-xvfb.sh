@@ -4,6 +4,9 @@
 # free and leaves its server to close after it has returned: a run started just then could get
 # the same number while the last server was still closing, and lose its socket to that server's
 # clean-up ("could not connect to display").
+# The server does not reset when its last client leaves (-noreset): a reset can drop a client that
+# connects at that moment, as the program does just after an accessibility client has looked up
+# the bus and gone ("could not connect to display" with the server still running).
 #   with-xvfb.sh COMMAND...      (KORVANEL_XVFB_SCREEN: the screen, default 1024x768x24)
 set -euo pipefail
 command -v Xvfb >/dev/null || { echo "FAIL: Xvfb is not installed"; exit 1; }
@@ -21,7 +24,7 @@ trap finish EXIT
 trap 'exit 143' TERM INT
 
 # The server writes its display number to the file once it takes connections.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 "${KORVANEL_XVFB_SCREEN:-1024x768x24}" \
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${KORVANEL_XVFB_SCREEN:-1024x768x24}" \
     3>"$place/display" 2>"$place/xvfb.log" &
 xvfb=$!
 for _ in $(seq 300); do
@@ -38,4 +41,8 @@ export DISPLAY=":$(cat "$place/display")"
 unset XAUTHORITY
 status=0
 "$@" || status=$?
+if [[ $status -ne 0 ]] && ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "the X server ended during the run; it said:"
+    cat "$place/xvfb.log"
+fi
 exit $status

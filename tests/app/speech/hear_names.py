@@ -147,7 +147,7 @@ def main():
         environment["ASAN_OPTIONS"] += ":intercept_strstr=0"
     app_process = subprocess.Popen([program], stderr=log, env=environment)
     try:
-        run(recorder)
+        run(recorder, app_process)
     except SystemExit:
         log.flush()
         print("the program said:\n" + open(log_path).read(), flush=True)
@@ -172,10 +172,16 @@ def menu_shown():
     return bool(shown_windows() - MAIN_WINDOW)
 
 
-def run(recorder):
+def run(recorder, app_process):
     desktop = pyatspi.Registry.getDesktop(0)
-    app = wait_for("Korvanel on the accessibility bus",
-                   lambda: next((a for a in desktop if a is not None and a.name == "korvanel"), None))
+
+    def on_bus():
+        # A program that could not start says why at once: no need to wait out the limit.
+        if app_process.poll() is not None:
+            fail(f"the program ended (exit status {app_process.returncode}) before it joined the bus")
+        return next((a for a in desktop if a is not None and a.name == "korvanel"), None)
+
+    app = wait_for("Korvanel on the accessibility bus", on_bus)
     window = wait_for("main window", lambda: descendant(app, "frame", "Korvanel"))
     MAIN_WINDOW.update(wait_for("the main window on the screen", shown_windows))
     cases = [("albanian", "Illyrian Alfabet", "Like Albanian Names"),
