@@ -94,7 +94,8 @@ wait "$pid" && status=0 || status=$?
 echo "window $shown shown, program ended with status $status"
 SMOKE
 )
-result=$(QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1280x1024x24' \
+# -noreset: a reset as the first window query leaves could drop the program's connection.
+result=$(QT_QPA_PLATFORM=xcb xvfb-run -a -s '-noreset -screen 0 1280x1024x24' \
     bash -c "$smoke" smoke "$scratch/usr/bin/korvanel" "$scratch/program-output.txt" 2>&1) || {
     echo "$result" >&2
     sed 's/^/  program: /' "$scratch/program-output.txt" >&2 || true
