@@ -237,6 +237,8 @@ void NameGenerator::Impl::Learn()
 
 bool NameGenerator::Impl::Kept(std::string_view name, LaneDraws& draw) const
 {
+    if (damped.empty()) // most patterns: no name is that likely, and nothing need be hashed
+        return true;
     const auto found = damped.find(name);
     return found == damped.end() || draw.Bits32() < found->second;
 }
@@ -286,7 +288,7 @@ TRunEnd NameGenerator::Impl::FillUnique(std::int64_t count, std::string& text, T
                 at += PutLetter<Wide>(at, positions[p].spelled[letters[p]]);
             const std::string_view name(out, static_cast<std::size_t>(at - out));
             // A likely name turned down stays in the draws to come.
-            if (!damped.empty() && !Kept(name, draw))
+            if (!Kept(name, draw))
                 continue;
             unseen->TakeOut(letters, chance);
             // Under Illyrian two rows can spell one name: the set catches the second.
@@ -324,7 +326,7 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
                 }
                 const std::string_view name(candidates[next], sizes[next]);
                 ++next;
-                const bool kept = !Learned || damped.empty() || Kept(name, draw);
+                const bool kept = !Learned || Kept(name, draw);
                 if (kept && (!filtering || !Rejected(name))) {
                     std::memcpy(out, name.data(), kNameRoom);
                     out += name.size();
