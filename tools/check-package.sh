@@ -12,7 +12,7 @@ desktop=$root/packaging/$app_id.desktop
 ok() { echo "OK   $*"; }
 fail() { echo "FAIL $*" >&2; exit 1; }
 
-for tool in desktop-file-validate appstreamcli cpack dpkg-deb dpkg-shlibdeps file xvfb-run xauth xwininfo; do
+for tool in desktop-file-validate appstreamcli cpack dpkg-deb dpkg-shlibdeps file Xvfb xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is missing: run tools/deps.sh"
 done
 [[ -f $build/CMakeCache.txt ]] || fail "$build is not a configured build folder"
@@ -94,8 +94,7 @@ wait "$pid" && status=0 || status=$?
 echo "window $shown shown, program ended with status $status"
 SMOKE
 )
-# -noreset: a reset as the first window query leaves could drop the program's connection.
-result=$(QT_QPA_PLATFORM=xcb xvfb-run -a -s '-noreset -screen 0 1280x1024x24' \
+result=$(QT_QPA_PLATFORM=xcb KORVANEL_XVFB_SCREEN=1280x1024x24 bash "$root/tools/with-xvfb.sh" \
     bash -c "$smoke" smoke "$scratch/usr/bin/korvanel" "$scratch/program-output.txt" 2>&1) || {
     echo "$result" >&2
     sed 's/^/  program: /' "$scratch/program-output.txt" >&2 || true
