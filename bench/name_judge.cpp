@@ -20,6 +20,7 @@
 //
 //   name_judge [--illyrian] [--seed N] [--cuts N] [--style albanian|english|french [--sex female|male]] [LIST...]
 //       LIST: names, UTF-8, one a line, optionally with a tab and a count (default: the built-ins)
+#include "engine/AlphabetLetters.h"
 #include "engine/NameGenerator.h"
 #include "engine/NameStyle.h"
 

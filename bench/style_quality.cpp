@@ -7,6 +7,7 @@
 // pattern in the learned half are checked against the unseen half the same way.
 //
 //   style_quality [LIST...]   lists of names, UTF-8, one a line (default: the built-in lists)
+#include "engine/AlphabetLetters.h"
 #include "engine/NameGenerator.h"
 #include "engine/NameStyle.h"
 #include "engine/NamesText.h"

@@ -2,6 +2,7 @@
 #include "cli/Pattern.h"
 
 #include "cli/Failure.h"
+#include "engine/AlphabetLetters.h"
 #include "engine/NameGenerator.h"
 #include "engine/NameSet.h"
 #include "engine/NameStyle.h"

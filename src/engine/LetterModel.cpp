@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/LetterModel.h"
 
+#include "engine/AlphabetLetters.h"
 #include "engine/NameSet.h"
-#include "engine/NameStyle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 // Learned styles and rules: reading example lists, the letter model, generation conditioned on
 // the pattern, and what a run leaves out.
 #include "Names.h"
+#include "engine/AlphabetLetters.h"
 #include "engine/ConditionedModel.h"
 #include "engine/NameGenerator.h"
 #include "engine/NameSet.h"
