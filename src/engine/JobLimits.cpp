@@ -3,6 +3,7 @@
 
 #include "engine/LetterModel.h"
 #include "engine/LetterPositions.h"
+#include "engine/NameRules.h"
 #include "engine/NameSet.h"
 #include "engine/NameStyle.h"
 #include "engine/UnseenRows.h"

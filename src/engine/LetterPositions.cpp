@@ -5,9 +5,7 @@
 #include "engine/LetterModel.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
-#include <stdexcept>
 
 namespace korvanel::detail {
 
@@ -29,24 +27,6 @@ std::vector<Position> LetterPositions(const TGenerationJob& job)
             p.letters.push_back(i);
         positions.push_back(std::move(p));
     }
-    return positions;
-}
-
-// The job's letter positions with the bytes of their letters, the begins and ends texts applied.
-// Throws std::invalid_argument when they cannot be.
-std::vector<Position> SpelledPositions(const TGenerationJob& job)
-{
-    std::vector<Position> positions = LetterPositions(job);
-    if (FixRuleLetters(job, positions).kind != TRuleProblem::rpNone)
-        throw std::invalid_argument("the begins or ends text does not fit the pattern");
-    const auto& all = AlphabetLetters(job.alphabet);
-    for (Position& p : positions)
-        for (const std::uint8_t letter : p.letters) {
-            Letter spelled {};
-            spelled.size = static_cast<std::uint8_t>(all[letter].size());
-            std::memcpy(spelled.bytes, all[letter].data(), spelled.size);
-            p.spelled.push_back(spelled);
-        }
     return positions;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/NameEngine.h"
-#include "engine/NameRules.h"
 #include "engine/NameSet.h"
 
 #include <cstdint>
@@ -62,12 +61,6 @@ struct Position {
 
 // The job's letter positions, a position a slot of a class; every letter of its class at each.
 std::vector<Position> LetterPositions(const TGenerationJob& job);
-// Narrows the positions that the begins and ends texts fix to their one letter; changes nothing
-// and says why when the texts do not fit.
-TRuleProblem FixRuleLetters(const TGenerationJob& job, std::vector<Position>& positions);
-// The job's letter positions with the bytes of their letters, the begins and ends texts applied.
-// Throws std::invalid_argument when they cannot be.
-std::vector<Position> SpelledPositions(const TGenerationJob& job);
 
 // The letter rows of the positions: the product of their letters. Saturates.
 std::uint64_t LetterRowCount(const std::vector<Position>& positions);

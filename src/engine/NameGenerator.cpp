@@ -4,6 +4,7 @@
 #include "engine/ConditionedModel.h"
 #include "engine/LetterModel.h"
 #include "engine/LetterPositions.h"
+#include "engine/NameRules.h"
 #include "engine/NameSet.h"
 #include "engine/NameStyle.h"
 #include "engine/Random.h"

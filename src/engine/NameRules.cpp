@@ -4,7 +4,9 @@
 #include "engine/AlphabetLetters.h"
 #include "engine/LetterPositions.h"
 
+#include <cstring>
 #include <optional>
+#include <stdexcept>
 
 namespace korvanel {
 
@@ -83,6 +85,24 @@ TRuleProblem FixRuleLetters(const TGenerationJob& job, std::vector<Position>& po
         if (fixed[i] >= 0)
             positions[i].letters = { static_cast<std::uint8_t>(fixed[i]) };
     return {};
+}
+
+// The job's letter positions with the bytes of their letters, the begins and ends texts applied.
+// Throws std::invalid_argument when they cannot be.
+std::vector<Position> SpelledPositions(const TGenerationJob& job)
+{
+    std::vector<Position> positions = LetterPositions(job);
+    if (FixRuleLetters(job, positions).kind != TRuleProblem::rpNone)
+        throw std::invalid_argument("the begins or ends text does not fit the pattern");
+    const auto& all = AlphabetLetters(job.alphabet);
+    for (Position& p : positions)
+        for (const std::uint8_t letter : p.letters) {
+            Letter spelled {};
+            spelled.size = static_cast<std::uint8_t>(all[letter].size());
+            std::memcpy(spelled.bytes, all[letter].data(), spelled.size);
+            p.spelled.push_back(spelled);
+        }
+    return positions;
 }
 
 } // namespace detail

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korvanel {
 
@@ -32,5 +33,19 @@ TRuleProblem CheckRules(const TGenerationJob& job);
 // ends texts fix counting once. Under Illyrian two rows can spell the same name (L+LL and LL+L
 // both spell LLL), so the different names can be fewer. Saturates.
 std::uint64_t LetterRows(const TGenerationJob& job);
+
+// The engine's own: the rules applied to the pattern's letter positions.
+namespace detail {
+
+struct Position; // LetterPositions.h
+
+// Narrows the positions that the begins and ends texts fix to their one letter; changes nothing
+// and says why when the texts do not fit.
+TRuleProblem FixRuleLetters(const TGenerationJob& job, std::vector<Position>& positions);
+// The job's letter positions with the bytes of their letters, the begins and ends texts applied.
+// Throws std::invalid_argument when they cannot be.
+std::vector<Position> SpelledPositions(const TGenerationJob& job);
+
+} // namespace detail
 
 } // namespace korvanel
