@@ -175,14 +175,14 @@ void VisitLikelyRows(const std::vector<Position>& positions, double least,
         for (std::size_t j = 0; j < n; ++j) {
             const double kept = entries[j].threshold * 0x1p-32;
             shares[j] += kept;
-            shares[entries[j].outcome[1] & kLetterMask] += 1 - kept;
+            shares[OutcomeLetter(entries[j].outcome[1])] += 1 - kept;
         }
         for (std::size_t t = 0; t < n; ++t) {
             const double after = chance * shares[t] / static_cast<double>(n);
             if (after < least)
                 continue;
             letters[p] = static_cast<std::uint8_t>(t);
-            self(self, p + 1, entries[t].outcome[0] >> kLetterBits, after);
+            self(self, p + 1, OutcomeRow(entries[t].outcome[0]), after);
         }
     };
     walk(walk, 0, 0, 1.0);

@@ -36,11 +36,30 @@ struct Letter {
 struct AliasEntry {
     std::uint32_t threshold;
     std::uint32_t outcome[2]; // kept, alias
+
+    // The outcome that the rest of a draw's bits, a 32-bit fraction, picks. Both are loaded and one
+    // selected, with no branch: the pick is random and would be mispredicted often.
+    std::uint32_t Pick(std::uint32_t fraction) const
+    {
+        const std::uint32_t kept = outcome[0];
+        const std::uint32_t alias = outcome[1];
+        return fraction < threshold ? kept : alias;
+    }
 };
 static_assert(sizeof(AliasEntry) == 12);
 
 inline constexpr int kLetterBits = 6;
 inline constexpr std::uint32_t kLetterMask = (1u << kLetterBits) - 1;
+
+// The table row of the next position that an outcome leads to, and the index of its letter.
+inline std::uint32_t OutcomeRow(std::uint32_t outcome)
+{
+    return outcome >> kLetterBits;
+}
+inline std::uint32_t OutcomeLetter(std::uint32_t outcome)
+{
+    return outcome & kLetterMask;
+}
 
 // A position's letters are at most the consonants of an alphabet; an outcome holds their index.
 inline constexpr std::size_t kMostLetters = kLetterMask + 1;

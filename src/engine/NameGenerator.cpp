@@ -125,14 +125,12 @@ inline void DrawNames(
             char* out = names[c] + at[c];
             if constexpr (Learned) {
                 // A position of one letter draws too, and always keeps it: no branch here, and
-                // none on the outcome, which is random and would be mispredicted often.
+                // none on the outcome (AliasEntry::Pick).
                 const std::uint64_t wide = static_cast<std::uint64_t>(*nextBits++) * p.size;
                 const AliasEntry& entry = p.table[row[c] + static_cast<std::uint32_t>(wide >> 32)];
-                const std::uint32_t kept = entry.outcome[0];
-                const std::uint32_t alias = entry.outcome[1];
-                const std::uint32_t outcome = static_cast<std::uint32_t>(wide) < entry.threshold ? kept : alias;
-                row[c] = outcome >> kLetterBits;
-                const Letter letter = p.letters[outcome & kLetterMask];
+                const std::uint32_t outcome = entry.Pick(static_cast<std::uint32_t>(wide));
+                row[c] = OutcomeRow(outcome);
+                const Letter letter = p.letters[OutcomeLetter(outcome)];
                 std::memcpy(out, letter.bytes, 2);
                 at[c] += Wide ? letter.size : 1;
             } else {

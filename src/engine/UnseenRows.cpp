@@ -77,8 +77,7 @@ bool UnseenRows::Draw(LaneDraws& draw, std::uint8_t* letters, double& chance) co
         } else {
             const AliasEntry& entry
                 = position.table[state * n + ((static_cast<std::uint64_t>(draw.Bits32()) * n) >> 32)];
-            const std::uint32_t column = static_cast<std::uint32_t>(&entry - &position.table[state * n]);
-            t = draw.Bits32() < entry.threshold ? column : entry.outcome[1] & kLetterMask;
+            t = OutcomeLetter(entry.Pick(draw.Bits32()));
         }
         letters[p] = static_cast<std::uint8_t>(t);
         chance *= chances[t];
