@@ -16,6 +16,7 @@ benches=(
     "style_quality||^english: "
     "name_judge||^english: "
     "letter_model_nats||^test: "
+    "name_faults|--names 50|^top name: "
 )
 
 output=$(mktemp)
