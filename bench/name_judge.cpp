@@ -23,6 +23,7 @@
 #include "engine/AlphabetLetters.h"
 #include "engine/NameGenerator.h"
 #include "engine/NameStyle.h"
+#include "harness/HeldOut.h"
 
 #include <algorithm>
 #include <array>
@@ -41,61 +42,19 @@
 #include <vector>
 
 using namespace korvanel;
+using namespace korvanel::bench;
 
 namespace {
 
 TAlphabet gAlphabet = abStandard;
 std::uint64_t gSeed = 2026;
 
-// The vowels and consonants of a name as the alphabet cuts it, "CVCV"; empty when it cannot or
-// the name is longer than a pattern.
-std::string ShapeOf(const std::string& word)
-{
-    const auto letters = CutIntoLetters(word, gAlphabet);
-    if (!letters || letters->size() < 2 || letters->size() > static_cast<std::size_t>(kSlotCount))
-        return {};
-    const auto vowels = LetterTable(gAlphabet, lcVowel).size();
-    std::string shape;
-    for (const std::uint8_t letter : *letters)
-        shape += letter < vowels ? 'V' : 'C';
-    return shape;
-}
-
-std::vector<std::string> NameLines(const std::string& text)
-{
-    std::vector<std::string> names;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        names.push_back(line.substr(0, line.size() - 1)); // less the CR
-    return names;
-}
-
-struct Halves {
-    std::vector<TExampleName> learned;
-    std::vector<std::string> unseen;
-};
-
-Halves Cut(std::vector<TExampleName> names, std::mt19937_64& random)
-{
-    std::shuffle(names.begin(), names.end(), random);
-    Halves halves;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (ShapeOf(names[i].word).empty())
-            continue;
-        if (i % 2 == 0)
-            halves.learned.push_back(names[i]);
-        else
-            halves.unseen.push_back(SpelledFor(names[i].word, gAlphabet));
-    }
-    return halves;
-}
-
 // Names of the shapes given, as many of each as given, from a style or at random.
 std::vector<std::string> MadeLike(const std::vector<std::string>& real, std::shared_ptr<const TNameStyle> style)
 {
     std::map<std::string, std::int64_t> shapes;
     for (const std::string& name : real)
-        ++shapes[ShapeOf(name)];
+        ++shapes[ShapeOf(name, gAlphabet)];
     std::vector<std::string> made;
     for (const auto& [shape, count] : shapes) {
         TGenerationJob job = JobFor(gAlphabet, NormalizeSlots(*SlotsFromText(shape)), count);
@@ -181,23 +140,12 @@ double DifferentShare(const std::vector<std::string>& names)
         / static_cast<double>(std::max<std::size_t>(names.size(), 1));
 }
 
-// A style of the learned half that, like the built-in ones, never gives one of its names; for one
-// sex, set against the other sex's learned half as the built-in ones are.
-std::shared_ptr<const TNameStyle> StyleOf(
-    const std::vector<TExampleName>& learned, const std::vector<TExampleName>& contrast = {})
-{
-    std::vector<std::string> words;
-    for (const TExampleName& name : learned)
-        words.push_back(name.word);
-    return std::make_shared<const TNameStyle>(learned, words, contrast);
-}
-
 // Names the program's own style never learned from, against that style's names of their shapes.
 void JudgeAgainst(const char* title, const std::vector<TExampleName>& names, TBuiltInStyle style, TNameSex sex)
 {
     std::vector<std::string> real;
     for (const TExampleName& name : names)
-        if (!ShapeOf(name.word).empty())
+        if (!ShapeOf(name.word, gAlphabet).empty())
             real.push_back(SpelledFor(name.word, gAlphabet));
     const std::vector<std::string> learned = MadeLike(real, BuiltInStyle(style, sex));
     const std::vector<std::string> random = MadeLike(real, nullptr);
@@ -257,7 +205,7 @@ std::vector<std::string> OfShape(const std::vector<std::string>& names, const st
 {
     std::vector<std::string> kept;
     for (const std::string& name : names)
-        if (ShapeOf(name) == shape)
+        if (ShapeOf(name, gAlphabet) == shape)
             kept.push_back(name);
     return kept;
 }
@@ -294,7 +242,7 @@ void JudgeSexes(const Halves& female, const Halves& male, const std::vector<std:
     JudgeList(female, lists[0], styles[0]);
     JudgeList(male, lists[1], styles[1]);
     for (std::size_t m = 0; m < models.size(); ++m) {
-        const std::string shape = ShapeOf(models[m]);
+        const std::string shape = ShapeOf(models[m], gAlphabet);
         for (int side = 0; side < 2; ++side) {
             const auto s = static_cast<std::size_t>(side);
             SexFigures& sums = figures[m][s];
@@ -322,7 +270,7 @@ void PrintSexes(const char* title, const std::vector<std::string>& models,
     const std::vector<std::array<SexFigures, 2>>& figures, int cuts)
 {
     for (std::size_t m = 0; m < models.size(); ++m) {
-        std::printf("%s %s (%s):", title, models[m].c_str(), ShapeOf(models[m]).c_str());
+        std::printf("%s %s (%s):", title, models[m].c_str(), ShapeOf(models[m], gAlphabet).c_str());
         for (std::size_t s = 0; s < 2; ++s) {
             const SexFigures& sums = figures[m][s];
             std::printf(" %s judged so %.1f%% (real: ", s == 0 ? "women's" : "men's", sums.madeRight / cuts);
@@ -374,7 +322,7 @@ int main(int argc, char** argv)
             else {
                 ListFigures figures;
                 for (int cut = 0; cut < cuts; ++cut)
-                    JudgeList(Cut(names, random), figures);
+                    JudgeList(CutInHalves(names, gAlphabet, random), figures);
                 PrintList(path.c_str(), figures);
             }
         }
@@ -399,8 +347,9 @@ int main(int argc, char** argv)
         ListFigures sexLists[2];
         std::vector<std::array<SexFigures, 2>> sexes(sexModels[s].size());
         for (int cut = 0; cut < cuts; ++cut) {
-            JudgeList(Cut(either, random), list);
-            JudgeSexes(Cut(female, random), Cut(male, random), sexModels[s], sexes, sexLists);
+            JudgeList(CutInHalves(either, gAlphabet, random), list);
+            JudgeSexes(CutInHalves(female, gAlphabet, random), CutInHalves(male, gAlphabet, random), sexModels[s],
+                sexes, sexLists);
         }
         PrintList(titles[s], list);
         PrintList((std::string(titles[s]) + " women's").c_str(), sexLists[0]);

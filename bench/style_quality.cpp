@@ -12,6 +12,7 @@
 #include "engine/NameStyle.h"
 #include "engine/NamesText.h"
 #include "files/NameListFile.h"
+#include "harness/HeldOut.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace korvanel;
+using namespace korvanel::bench;
 
 namespace {
 
@@ -34,8 +36,6 @@ struct Pattern {
 };
 constexpr Pattern kPatterns[] = { { "MARIA", "CVCVV" }, { "KRISTINA", "CCVCCVCV" } };
 
-using Triple = std::array<int, 3>;
-
 // The word as the alphabet spells it (Ë is E under Standard); empty when it cannot.
 std::string Spelled(const std::string& word, TAlphabet alphabet)
 {
@@ -44,33 +44,6 @@ std::string Spelled(const std::string& word, TAlphabet alphabet)
     for (const std::uint8_t letter : letters.value_or(std::vector<std::uint8_t> {}))
         spelled += AlphabetLetters(alphabet)[letter];
     return spelled;
-}
-
-bool FitsPattern(const std::string& word, TAlphabet alphabet, std::string_view slots)
-{
-    const auto letters = CutIntoLetters(word, alphabet);
-    if (!letters || letters->size() != slots.size())
-        return false;
-    const std::size_t vowels = LetterTable(alphabet, lcVowel).size();
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        if (((*letters)[i] < vowels) != (slots[i] == 'V'))
-            return false;
-    return true;
-}
-
-std::vector<Triple> Triples(const std::string& word, TAlphabet alphabet)
-{
-    const auto letters = CutIntoLetters(word, alphabet);
-    if (!letters)
-        return {};
-    const int boundary = static_cast<int>(AlphabetLetters(alphabet).size());
-    std::vector<int> row { boundary };
-    row.insert(row.end(), letters->begin(), letters->end());
-    row.push_back(boundary);
-    std::vector<Triple> triples;
-    for (std::size_t i = 0; i + 2 < row.size(); ++i)
-        triples.push_back({ row[i], row[i + 1], row[i + 2] });
-    return triples;
 }
 
 void Measure(const char* title, const std::vector<std::string>& words)
@@ -123,7 +96,7 @@ void Measure(const char* title, const std::vector<std::string>& words)
             int fitting = 0;
             int fittingPass = 0;
             for (const std::string& word : learned)
-                if (FitsPattern(word, alphabet, pattern.slots)) {
+                if (ShapeOf(word, alphabet) == pattern.slots) {
                     ++fitting;
                     fittingPass += passes(Spelled(word, alphabet)) ? 1 : 0;
                 }

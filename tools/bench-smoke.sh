@@ -15,6 +15,8 @@ benches=(
     "bench_Hear|--names 2|^hear: key to sound: "
     "style_quality||^english: "
     "name_judge||^english: "
+    "letter_model_nats||^test: "
+    "name_faults|--names 50|^top name: "
 )
 
 output=$(mktemp)
