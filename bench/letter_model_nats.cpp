@@ -7,6 +7,7 @@
 //
 //   letter_model_nats [--data FOLDER]   FOLDER holds train.txt, val.txt and test.txt, lowercase
 //                                       names one a line (default: bench/data/makemore)
+#include "engine/AlphabetLetters.h"
 #include "engine/LetterModel.h"
 #include "engine/NameStyle.h"
 

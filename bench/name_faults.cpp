@@ -15,6 +15,7 @@
 //       word lists, UTF-8, one word a line; by default src/engine/styles/LANGUAGE-words.txt and
 //       offensive-LANGUAGE.txt, and for English and French the system's dictionaries where the
 //       first is missing. A style without a list has no figure in that column.
+#include "engine/AlphabetLetters.h"
 #include "engine/NameGenerator.h"
 #include "engine/NameStyle.h"
 #include "harness/HeldOut.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeldOut.h"
 
+#include "engine/AlphabetLetters.h"
 #include "engine/NameEngine.h"
 
 #include <algorithm>

@@ -13,10 +13,12 @@ namespace korvanel {
 namespace {
 
 constexpr int kHistory = TLetterModel::kContextLetters;
+constexpr int kBuckets = TLetterModel::kPositionBuckets;
 struct Context {
     std::uint8_t symbols[kHistory] {};
     int length = 0;
-    int parent = -1; // the context without its oldest symbol
+    int bucket = 0; // where the next symbol stands: how many symbols are before it, up to kBuckets
+    int parent = -1; // the context without its oldest symbol, at the same place
 };
 
 // Modified Kneser-Ney's three discounts for the counts of one order, for counts of one, two, and
@@ -91,21 +93,27 @@ Sequences SequencesOf(const std::vector<TExampleName>& names, TAlphabet alphabet
 // lookup, where a hash of every context would cost more than all the rest of the learning.
 class Contexts {
 public:
-    static constexpr int kNone = 1; // no letters before: every other context's ancestor
+    static constexpr int kBeforeName = 1; // the empty context before a name: only the start follows it
 
     Contexts(std::size_t symbols, std::uint8_t boundary)
         : symbols_(symbols)
         , boundary_(boundary)
     {
-        contexts_.push_back({ { boundary }, 1, kNone }); // the start: TLetterModel::kStartState
+        contexts_.push_back({ { boundary }, 1, 1, Root(1) }); // the start: TLetterModel::kStartState
         contexts_.push_back({});
+        for (int bucket = 1; bucket <= kBuckets; ++bucket)
+            contexts_.push_back({ {}, 0, bucket, -1 });
         longer_.assign(contexts_.size() * symbols, -1);
-        longer_[kNone * symbols + boundary] = TLetterModel::kStartState;
+        longer_[kBeforeName * symbols + boundary] = TLetterModel::kStartState;
     }
 
+    // The empty context of a place: every context there descends from it.
+    static int Root(int bucket) { return kBeforeName + bucket; }
+
     std::size_t size() const { return contexts_.size(); }
+    std::uint8_t boundary() const { return boundary_; }
     const Context& operator[](std::size_t id) const { return contexts_[id]; }
-    // The context with a symbol added after it, or -1 when no name holds it.
+    // The context with a symbol added after it, one place on, or -1 when no name holds it.
     int Longer(std::size_t id, std::size_t symbol) const { return longer_[id * symbols_ + symbol]; }
     // Whether the context can be extended to the left: shorter than the longest, and not the start.
     bool Extendable(const Context& c) const
@@ -141,14 +149,14 @@ public:
 
 private:
     // The walk both of the above make: a context ending one symbol later is found from the one a
-    // symbol shorter.
+    // symbol shorter at the place before.
     template <class Step, class Seen> void Visit(const Sequences& names, Step&& longer, Seen&& seen) const
     {
         std::size_t begin = 0;
         for (std::size_t n = 0; n < names.ends.size(); ++n) {
-            int before[kHistory + 1] = { kNone };
+            int before[kHistory + 1] = { kBeforeName };
             for (std::size_t i = begin + 1; i < names.ends[n]; ++i) {
-                int now[kHistory + 1] = { kNone };
+                int now[kHistory + 1] = { Root(static_cast<int>(std::min<std::size_t>(i - begin, kBuckets))) };
                 const std::size_t lengths = std::min<std::size_t>(kHistory, i - begin);
                 for (std::size_t k = 1; k <= lengths; ++k)
                     now[k] = longer(before[k - 1], names.symbols[i - 1], now[k - 1]);
@@ -166,6 +174,7 @@ private:
         if (longer_[at] < 0) {
             Context c = contexts_[static_cast<std::size_t>(id)];
             c.symbols[c.length++] = symbol;
+            c.bucket = std::min(c.bucket + 1, kBuckets);
             c.parent = parent;
             longer_[at] = static_cast<std::int32_t>(contexts_.size());
             contexts_.push_back(c);
@@ -205,13 +214,17 @@ std::vector<double> ChancesOf(const Sequences& names, const Contexts& contexts,
                     counts[parent * symbols + x] += 1;
         }
     }
-    std::vector<Discounts> discounts(kHistory + 1);
-    for (int k = 0; k <= kHistory; ++k) {
-        CountsOfCounts countsOfCounts;
-        for (const std::size_t id : byLength[static_cast<std::size_t>(k)])
-            countsOfCounts.Add(&counts[id * symbols], symbols);
-        discounts[static_cast<std::size_t>(k)] = DiscountsFor(countsOfCounts);
-    }
+    // Contexts that hold the start learn from plain counts, the others from continuation counts:
+    // each kind of each length has discounts of its own.
+    const auto kindOf = [&](const Context& c) {
+        return static_cast<std::size_t>(c.length) * 2 + (c.length > 0 && c.symbols[0] == contexts.boundary() ? 1 : 0);
+    };
+    std::vector<CountsOfCounts> countsOfCounts(2 * (kHistory + 1));
+    for (std::size_t id = 0; id < contexts.size(); ++id)
+        countsOfCounts[kindOf(contexts[id])].Add(&counts[id * symbols], symbols);
+    std::vector<Discounts> discounts;
+    for (const CountsOfCounts& kind : countsOfCounts)
+        discounts.push_back(DiscountsFor(kind));
 
     // Shorter contexts first: each row is interpolated with its parent's, and its chances take the
     // place of its counts.
@@ -223,7 +236,7 @@ std::vector<double> ChancesOf(const Sequences& names, const Contexts& contexts,
                 = c.length == 0 ? uniform.data() : &counts[static_cast<std::size_t>(c.parent) * symbols];
             double* row = &counts[id * symbols];
             const double* seen = row;
-            const Discounts& discount = discounts[static_cast<std::size_t>(k)];
+            const Discounts& discount = discounts[kindOf(c)];
             double total = 0;
             double backOff = 0; // what the discounts take, given to the shorter context
             for (std::size_t x = 0; x < symbols; ++x)
@@ -282,7 +295,7 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
         LeanAwayFrom(chances, ChancesOf(others, contexts, byLength, symbols), symbols);
     chances_.assign(chances.begin(), chances.end());
 
-    // The state after each letter: the longest context that ends the name then.
+    // The state after each letter: the longest context at the next place that ends the name then.
     const auto letters = static_cast<std::size_t>(letters_);
     next_.assign(contexts.size() * letters, 0);
     for (const auto& ids : byLength)
@@ -291,7 +304,7 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
             for (std::size_t t = 0; t < letters; ++t) {
                 int next = c.length < kHistory ? contexts.Longer(id, t) : -1;
                 if (next < 0)
-                    next = c.length == 0 ? static_cast<int>(id)
+                    next = c.length == 0 ? Contexts::Root(std::min(c.bucket + 1, kBuckets))
                                          : next_[static_cast<std::size_t>(c.parent) * letters + t];
                 next_[id * letters + t] = next;
             }

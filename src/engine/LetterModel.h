@@ -23,7 +23,10 @@ struct TExampleName {
 // longest seen context that ends the name so far, so these states are all a draw needs to know.
 class TLetterModel {
 public:
-    static constexpr int kContextLetters = 3;
+    static constexpr int kContextLetters = 5;
+    // A letter's chance also depends on where it stands: the first few places each learn apart, the
+    // rest together. Names are short, and what comes second differs from what comes sixth.
+    static constexpr int kPositionBuckets = 6;
     static constexpr int kStartState = 0;
 
     // How strongly a model set against other names leans away from them. Women's names learned
