@@ -68,6 +68,8 @@ FRENCH_OFFENSIVE_EXTRA = [
     "niquer", "pine", "pisse", "pouf", "putes", "queutard", "salopard", "zob",
 ]
 
+VOWELS = set("AEIOUYË")
+
 # Letters folded to more than their base letter, as the engine folds them.
 SPECIAL = {"æ": "AE", "œ": "OE", "ß": "SS", "ð": "D", "þ": "TH", "ø": "O", "đ": "D", "ł": "L", "ı": "I"}
 
@@ -98,14 +100,16 @@ def letters(folded):
 def common_words(entries, longest):
     """Folded common words of a list: capitalised entries are proper nouns (given
     names among them) and possessives and words with digits are no words a name
-    could be; both are left out."""
+    could be; both are left out, and so are words without a vowel, which are
+    abbreviations and numerals (km, kg, xxv) that a reader does not take for a
+    word in a name."""
     words = set()
     for entry in entries:
         entry = entry.strip()
         if not entry or entry[0].isupper():
             continue
         folded = fold(entry)
-        if folded and SHORTEST <= letters(folded) <= longest:
+        if folded and SHORTEST <= letters(folded) <= longest and any(c in VOWELS for c in folded):
             words.add(folded)
     return words
 
