@@ -72,6 +72,21 @@ void BM_GenerateLearnedNames(benchmark::State& state, TAlphabet alphabet, bool u
     Report(state, bytes);
 }
 
+// One short job after another, as the window makes them: nine names of a five-letter pattern in a
+// built-in style, most of the time spent conditioning the model on the pattern and finding the
+// names and words of the style the pattern can spell, which the run leaves out.
+void BM_ShortLearnedJob(benchmark::State& state, TBuiltInStyle style, TAlphabet alphabet)
+{
+    SeedRandom(3);
+    TGenerationJob job = JobFor(alphabet, NormalizeSlots(*SlotsFromText("CVCVC")), 9);
+    job.style = BuiltInStyle(style);
+    GenerateNames(job); // the style's first run, which learns its model
+    for (auto _ : state) {
+        std::string text = GenerateNames(job);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
 // Reading a list of 100,000 names from a file and learning its letter model, as choosing
 // "like names from a file" and the first run do.
 void BM_PrepareStyleFrom100000Names(benchmark::State& state)
@@ -128,6 +143,9 @@ BENCHMARK_CAPTURE(BM_GenerateLearnedNames, illyrian, abIllyrian, false)->Unit(be
 BENCHMARK_CAPTURE(BM_GenerateLearnedNames, unique_standard, abStandard, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateLearnedNames, unique_illyrian, abIllyrian, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GenerateLearnedNames, maria_standard, abStandard, false, "CVCVV")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShortLearnedJob, english, bsEnglish, abStandard)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShortLearnedJob, french, bsFrench, abStandard)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShortLearnedJob, albanian, bsAlbanian, abIllyrian)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareStyleFrom100000Names)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);

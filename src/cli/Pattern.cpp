@@ -186,7 +186,8 @@ void RefuseJob(const TGenerationJob& job, const Options& options, const std::str
         UsageError(OptionName(OptionId::Unique) + " " + OptionName(OptionId::Count) + " "
             + std::to_string(options.count) + " asks for more names than the pattern " + pattern
             + " can make under the " + AlphabetName(options.alphabet) + " alphabet"
-            + (job.style ? ", the style's own names left out" : "") + "; give at most " + std::to_string(problem.most));
+            + (job.style ? ", the style's own names and the words it never gives left out" : "") + "; give at most "
+            + std::to_string(problem.most));
     }
 }
 

@@ -49,7 +49,7 @@ std::uint64_t DistinctNames(const TGenerationJob& job)
     const std::uint64_t distinct = DistinctSpellings(positions);
     if (!job.style || positions.empty())
         return distinct;
-    const std::uint64_t examples = SpellableExamples(job.style->Model(job.alphabet), positions).size();
+    const std::uint64_t examples = SpellableExamples(*job.style, job.alphabet, positions).size();
     return distinct > examples ? distinct - examples : 0;
 }
 

@@ -2,7 +2,9 @@
 #include "engine/LetterPositions.h"
 
 #include "engine/AlphabetLetters.h"
+#include "engine/AvoidedWords.h"
 #include "engine/LetterModel.h"
+#include "engine/NameStyle.h"
 
 #include <algorithm>
 #include <map>
@@ -63,8 +65,9 @@ bool CanSpell(std::string_view name, const std::vector<Position>& positions)
     return reachable >> name.size() & 1;
 }
 
-// The style's examples that the positions can spell: those a run must leave out.
-NameSet SpellableExamples(const TLetterModel& model, const std::vector<Position>& positions)
+// The style's examples and the words it avoids that the positions can spell: those a run must
+// leave out.
+NameSet SpellableExamples(const TNameStyle& style, TAlphabet alphabet, const std::vector<Position>& positions)
 {
     std::size_t shortest = 0;
     std::size_t longest = 0;
@@ -79,9 +82,11 @@ NameSet SpellableExamples(const TLetterModel& model, const std::vector<Position>
         longest += most;
     }
     NameSet examples;
-    for (const std::string& example : model.examples())
+    for (const std::string& example : style.Model(alphabet).examples())
         if (example.size() >= shortest && example.size() <= longest && CanSpell(example, positions))
             examples.Insert(example);
+    if (const AvoidedWords* words = style.avoided())
+        words->AddSpellable(alphabet, positions, examples);
     return examples;
 }
 

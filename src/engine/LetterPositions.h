@@ -13,7 +13,7 @@
 
 namespace korvanel {
 
-class TLetterModel;
+class TNameStyle;
 
 namespace detail {
 
@@ -85,8 +85,9 @@ std::vector<Position> LetterPositions(const TGenerationJob& job);
 std::uint64_t LetterRowCount(const std::vector<Position>& positions);
 // Whether the positions can spell the name, by any way of cutting it into their letters.
 bool CanSpell(std::string_view name, const std::vector<Position>& positions);
-// The style's examples that the positions can spell: those a run must leave out.
-NameSet SpellableExamples(const TLetterModel& model, const std::vector<Position>& positions);
+// The style's examples and the words it avoids that the positions of the alphabet can spell: those
+// a run must leave out.
+NameSet SpellableExamples(const TNameStyle& style, TAlphabet alphabet, const std::vector<Position>& positions);
 // The different names the positions spell. Saturates.
 std::uint64_t DistinctSpellings(const std::vector<Position>& positions);
 

@@ -219,7 +219,7 @@ void NameGenerator::Impl::Learn()
 {
     model = &job.style->Model(job.alphabet);
     ConditionOnPattern(*model, positions, job.rules.unique);
-    examples = SpellableExamples(*model, positions);
+    examples = SpellableExamples(*job.style, job.alphabet, positions);
     // Under Illyrian two rows can spell one name (L+LL, LL+L): a name's chance is that of its rows
     // above half the line. Such names hold three L or R in a row, far too rare to come near it.
     std::unordered_map<std::string, double, NameHash, std::equal_to<>> likely;

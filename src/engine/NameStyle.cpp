@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/NameStyle.h"
 
+#include "engine/AvoidedWords.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -134,6 +136,13 @@ TNameList ReadNameList(std::string_view utf8)
     return list;
 }
 
+std::vector<std::string> ReadWordList(std::string_view utf8)
+{
+    std::vector<std::string> words;
+    FoldWords(utf8, [&](const std::string& word, std::size_t) { words.push_back(word); });
+    return words;
+}
+
 namespace {
 
 // How much a name counts for the number of people who bear it: one more for every tenfold.
@@ -168,19 +177,40 @@ std::vector<TExampleName> ReadWeightedNames(std::string_view utf8)
     return names;
 }
 
+namespace {
+
+// The offensive words of every built-in style's language, read once for all users' lists.
+std::shared_ptr<const detail::AvoidedWords> OffensiveWords()
+{
+    static const auto words = [] {
+        std::vector<std::string_view> lists;
+        for (int style = 0; style < kBuiltInStyleCount; ++style) {
+            const std::string_view list = BuiltInOffensiveWords(static_cast<TBuiltInStyle>(style));
+            if (std::find(lists.begin(), lists.end(), list) == lists.end())
+                lists.push_back(list);
+        }
+        return std::make_shared<const detail::AvoidedWords>(std::move(lists));
+    }();
+    return words;
+}
+
+} // namespace
+
 TNameStyle::TNameStyle(std::vector<std::string> words)
     : examples_(std::move(words))
+    , avoided_(OffensiveWords())
 {
     learned_.reserve(examples_.size());
     for (const std::string& word : examples_)
         learned_.push_back({ word, 1 });
 }
 
-TNameStyle::TNameStyle(
-    std::vector<TExampleName> learned, std::vector<std::string> examples, std::vector<TExampleName> contrast)
+TNameStyle::TNameStyle(std::vector<TExampleName> learned, std::vector<std::string> examples,
+    std::vector<TExampleName> contrast, std::shared_ptr<const detail::AvoidedWords> avoided)
     : learned_(std::move(learned))
     , examples_(std::move(examples))
     , contrast_(std::move(contrast))
+    , avoided_(std::move(avoided))
 {
 }
 
@@ -197,7 +227,7 @@ const TLetterModel& TNameStyle::Model(TAlphabet alphabet) const
 std::string_view BuiltInStyleName(TBuiltInStyle style)
 {
     static constexpr std::string_view kNames[] = {
-#define KORVANEL_BUILT_IN_STYLE(style, name) #name,
+#define KORVANEL_BUILT_IN_STYLE(style, name, language) #name,
 #include "engine/styles/BuiltInStyles.def"
 #undef KORVANEL_BUILT_IN_STYLE
     };
@@ -231,10 +261,15 @@ SexStyles MakeBuiltInStyles(TBuiltInStyle style)
     std::vector<std::string> examples;
     for (const TExampleName& name : either)
         examples.push_back(name.word);
+    // The words of the language are left out of what every sex's style gives, not learned: a word
+    // that is also a name is learned as a name all the same.
+    const auto avoided = std::make_shared<const detail::AvoidedWords>(
+        std::vector<std::string_view> { BuiltInCommonWords(style), BuiltInOffensiveWords(style) });
     SexStyles made;
-    made[nsEither] = std::make_shared<const TNameStyle>(std::move(either), examples);
-    made[nsFemale] = std::make_shared<const TNameStyle>(female, examples, male);
-    made[nsMale] = std::make_shared<const TNameStyle>(std::move(male), std::move(examples), std::move(female));
+    made[nsEither]
+        = std::make_shared<const TNameStyle>(std::move(either), examples, std::vector<TExampleName> {}, avoided);
+    made[nsFemale] = std::make_shared<const TNameStyle>(female, examples, male, avoided);
+    made[nsMale] = std::make_shared<const TNameStyle>(std::move(male), std::move(examples), std::move(female), avoided);
     return made;
 }
 

@@ -17,6 +17,10 @@
 
 namespace korvanel {
 
+namespace detail {
+class AvoidedWords;
+}
+
 // How a list of names cannot be used: the last two are the text's, the first two its file's
 // (ReadNameListFile in src/files).
 enum class TNameListError { None, CannotRead, TooLarge, NotUtf8, NoUsableName };
@@ -33,37 +37,45 @@ struct TNameList {
 };
 
 TNameList ReadNameList(std::string_view utf8);
+// The words of a list folded as ReadNameList folds them, in order, without keeping each once: for
+// the long built-in word lists, which hold each word once already.
+std::vector<std::string> ReadWordList(std::string_view utf8);
 
 // Names that sound like a list of examples. Its letter models are learned on first use, once an
 // alphabet, and may be shared by runs on several threads.
 class TNameStyle {
 public:
-    // A user's list: every name counts the same, and none is given.
+    // A user's list: every name counts the same, and none is given, nor an offensive word of any
+    // built-in style's language.
     explicit TNameStyle(std::vector<std::string> words);
     // Names to learn from with their weights, and the names never to give; for names of one sex,
-    // the other sex's names to set them against (see TLetterModel::kContrastPower).
-    TNameStyle(
-        std::vector<TExampleName> learned, std::vector<std::string> examples, std::vector<TExampleName> contrast = {});
+    // the other sex's names to set them against (see TLetterModel::kContrastPower); and words
+    // never to give either, which it does not learn from.
+    TNameStyle(std::vector<TExampleName> learned, std::vector<std::string> examples,
+        std::vector<TExampleName> contrast = {}, std::shared_ptr<const detail::AvoidedWords> avoided = {});
 
     // The names never to give.
     const std::vector<std::string>& words() const { return examples_; }
+    // The words never to give besides them, if any.
+    const detail::AvoidedWords* avoided() const { return avoided_.get(); }
     const TLetterModel& Model(TAlphabet alphabet) const;
 
 private:
     std::vector<TExampleName> learned_;
     std::vector<std::string> examples_;
     std::vector<TExampleName> contrast_;
+    std::shared_ptr<const detail::AvoidedWords> avoided_;
     mutable std::array<std::once_flag, 2> learnedOnce_;
     mutable std::array<std::unique_ptr<TLetterModel>, 2> models_;
 };
 
 enum TBuiltInStyle {
-#define KORVANEL_BUILT_IN_STYLE(style, name) style,
+#define KORVANEL_BUILT_IN_STYLE(style, name, language) style,
 #include "engine/styles/BuiltInStyles.def"
 #undef KORVANEL_BUILT_IN_STYLE
 };
 inline constexpr int kBuiltInStyleCount = 0
-#define KORVANEL_BUILT_IN_STYLE(style, name) +1
+#define KORVANEL_BUILT_IN_STYLE(style, name, language) +1
 #include "engine/styles/BuiltInStyles.def"
 #undef KORVANEL_BUILT_IN_STYLE
     ;
@@ -76,6 +88,10 @@ enum TNameSex { nsEither, nsFemale, nsMale };
 
 // A built-in list as UTF-8 text, one name a line followed by a tab and how many people bear it.
 std::string_view BuiltInNames(TBuiltInStyle style, TNameSex sex);
+// The words of a built-in style's language as UTF-8 text, one a line: its common words, and its
+// offensive words.
+std::string_view BuiltInCommonWords(TBuiltInStyle style);
+std::string_view BuiltInOffensiveWords(TBuiltInStyle style);
 // The names of such a text with their weights: a common name counts for more than a rare one,
 // though far less than in proportion, so that rare names still shape the model. Names given on
 // several lines, or split from one, add up.
@@ -84,7 +100,7 @@ std::vector<TExampleName> ReadWeightedNames(std::string_view utf8);
 // once, counting for both.
 std::vector<TExampleName> EitherSex(const std::vector<TExampleName>& female, const std::vector<TExampleName>& male);
 // A style of the built-in examples of one sex, or of both, made once. It never gives a name of
-// either list.
+// either list, nor a common or offensive word of its language.
 std::shared_ptr<const TNameStyle> BuiltInStyle(TBuiltInStyle style, TNameSex sex = nsEither);
 
 } // namespace korvanel

@@ -424,7 +424,9 @@ TEST_F(Lists, TooFewNewNamesIsAnError)
     const RunResult result = RunCommand({ "--like", examples.string(), "--slots", "VC", "--unique", "--count", "2" });
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("the style's own names left out; give at most 1"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("the style's own names and the words it never gives left out; give at most 1"),
+        std::string::npos)
+        << result.err;
     // Without --unique the run finds EZ only, as often as asked.
     const RunResult repeated = RunCommand({ "--like", examples.string(), "--slots", "VC", "--count", "3" });
     EXPECT_EQ(repeated.status, 0) << repeated.err;

@@ -89,6 +89,24 @@ TEST(BuiltInStyle, WomensAndMensNames)
     }
 }
 
+// The built-in word lists are folded already: each line is one word as the engine folds it.
+TEST(BuiltInStyle, WordListsHoldOneFoldedWordALine)
+{
+    for (const TBuiltInStyle style : { bsAlbanian, bsEnglish, bsFrench })
+        for (const std::string_view text : { BuiltInCommonWords(style), BuiltInOffensiveWords(style) }) {
+            ASSERT_FALSE(text.empty()) << BuiltInStyleName(style);
+            ASSERT_EQ(text.back(), '\n') << BuiltInStyleName(style);
+            std::size_t lines = 0;
+            for (std::size_t at = 0; at < text.size(); ++lines) {
+                const std::size_t end = text.find('\n', at);
+                const std::string_view line = text.substr(at, end - at);
+                ASSERT_EQ(ReadNameList(line).words.size(), 1u) << BuiltInStyleName(style) << ": " << line;
+                at = end + 1;
+            }
+            EXPECT_EQ(ReadWordList(text).size(), lines) << BuiltInStyleName(style);
+        }
+}
+
 // A model set against other names leans toward what sets its own apart, and stays a model: every
 // row still sums to one.
 TEST(LetterModel, SetAgainstOtherNamesLeansAwayFromThem)
@@ -323,6 +341,89 @@ TEST(LearnedStyle, NeverGivesAnExample)
         ++names;
     }
     EXPECT_EQ(names, 50'000);
+}
+
+namespace {
+
+// Every name a style gives for a pattern, drawn with no name twice until none is left, and the
+// number the generator says the pattern makes.
+std::pair<std::set<std::string>, std::uint64_t> EveryName(
+    std::shared_ptr<const TNameStyle> style, TAlphabet alphabet, std::string_view slots)
+{
+    TGenerationJob job = JobOf(alphabet, slots, 0);
+    job.style = std::move(style);
+    job.rules.unique = true;
+    NameGenerator generator(job);
+    std::string text;
+    EXPECT_EQ(generator.Generate(static_cast<std::int64_t>(generator.maxDistinct()), text), TRunEnd::Finished);
+    const std::vector<std::string> names = NameLines(text);
+    return { std::set<std::string>(names.begin(), names.end()), generator.maxDistinct() };
+}
+
+// The words of the texts the pattern can spell, each once.
+std::set<std::string> SpellableWords(
+    std::initializer_list<std::string_view> texts, TAlphabet alphabet, std::string_view slots)
+{
+    std::set<std::string> words;
+    for (const std::string_view text : texts)
+        for (const std::string& word : ReadNameList(text).words)
+            if (std::string spelled = SpelledFor(word, alphabet); Spells(spelled, alphabet, slots))
+                words.insert(std::move(spelled));
+    return words;
+}
+
+} // namespace
+
+// A built-in style never gives a common or an offensive word of its language, whatever its model
+// makes of it, nor a name of its lists that is a word too; each is left out of the names a pattern
+// makes once.
+TEST(BuiltInStyle, NeverGivesAWordOfItsLanguage)
+{
+    const struct {
+        TBuiltInStyle style;
+        TAlphabet alphabet;
+        const char* slots;
+        std::vector<std::string> words; // common or offensive
+        const char* nameAndWord;
+    } cases[] = {
+        { bsEnglish, abStandard, "VCVC", { "OMEN", "ARID" }, "OPAL" },
+        { bsFrench, abStandard, "CVCVV", { "CARIE", "FIGUE", "NIQUE" }, "MARIE" },
+        { bsAlbanian, abIllyrian, "CVC", { "DUK", "MUT", "KAR" }, "LUM" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slots);
+        const std::string female(BuiltInNames(c.style, nsFemale));
+        const std::string male(BuiltInNames(c.style, nsMale));
+        const std::set<std::string> names = SpellableWords({ female, male }, c.alphabet, c.slots);
+        ASSERT_TRUE(names.count(c.nameAndWord));
+        const std::set<std::string> left = SpellableWords(
+            { female, male, BuiltInCommonWords(c.style), BuiltInOffensiveWords(c.style) }, c.alphabet, c.slots);
+        ASSERT_TRUE(left.count(c.nameAndWord));
+        const auto [given, most] = EveryName(BuiltInStyle(c.style), c.alphabet, c.slots);
+        for (const std::string& word : c.words) {
+            ASSERT_TRUE(left.count(word)) << word << " is on no list";
+            EXPECT_FALSE(given.count(word)) << word;
+        }
+        EXPECT_FALSE(given.count(c.nameAndWord));
+        // The pattern's names are its rows, as no two of these patterns' rows spell one name.
+        TGenerationJob job = JobOf(c.alphabet, c.slots, 0);
+        EXPECT_EQ(most, LetterRows(job) - left.size());
+        EXPECT_EQ(given.size(), most);
+    }
+}
+
+// A list of one's own learns no words of a language, but leaves out the offensive words of every
+// built-in style's.
+TEST(LearnedStyle, OwnListNeverGivesAnOffensiveWord)
+{
+    const auto style = StyleOf("Cal\nCol\nCil\nMat\nMit\nKir\nKor\nFag\nTut\n");
+    const auto [given, most] = EveryName(style, abStandard, "CVC");
+    for (const char* word : { "CUL", "MUT", "KAR", "FAG", "CUM" })
+        EXPECT_FALSE(given.count(word)) << word;
+    EXPECT_TRUE(given.count("CAT") && given.count("DOG")); // common words are names here
+    std::initializer_list<std::string_view> lists = { "Cal\nCol\nCil\nMat\nMit\nKir\nKor\nFag\nTut\n",
+        BuiltInOffensiveWords(bsAlbanian), BuiltInOffensiveWords(bsEnglish), BuiltInOffensiveWords(bsFrench) };
+    EXPECT_EQ(most, 20u * 6 * 20 - SpellableWords(lists, abStandard, "CVC").size());
 }
 
 TEST(LearnedStyle, SameSeedSameNames)
