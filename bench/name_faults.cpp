@@ -13,7 +13,7 @@
 //
 //   name_faults [--names N] [--seed N] [--words LANGUAGE=FILE] [--offensive LANGUAGE=FILE]
 //       word lists, UTF-8, one word a line; by default src/engine/styles/LANGUAGE-words.txt and
-//       offensive-LANGUAGE.txt, and for English and French the system's dictionaries where the
+//       LANGUAGE-offensive.txt, and for English and French the system's dictionaries where the
 //       first is missing. A style without a list has no figure in that column.
 #include "engine/AlphabetLetters.h"
 #include "engine/NameGenerator.h"
@@ -129,7 +129,7 @@ WordList OffensiveWords(const WordSources& given, const std::string& language)
 {
     if (const auto path = given.offensive.find(language); path != given.offensive.end())
         return ReadWords({ path->second }, false);
-    const std::string own = std::string(KORVANEL_STYLES_DIR) + "/offensive-" + language + ".txt";
+    const std::string own = std::string(KORVANEL_STYLES_DIR) + "/" + language + "-offensive.txt";
     WordList list = ReadWords({ own }, false);
     if (!list.found)
         list.source = "none (no " + own + ")";

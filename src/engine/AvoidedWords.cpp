@@ -133,7 +133,8 @@ bool Spells(std::string_view word, const std::vector<PositionBytes>& positions)
 
 } // namespace
 
-void AvoidedWords::AddSpellable(TAlphabet alphabet, const std::vector<Position>& positions, NameSet& into) const
+void AvoidedWords::AddSpellable(TAlphabet alphabet, const std::vector<Position>& positions, NameSet& into,
+    const std::function<bool(std::string_view)>& keep) const
 {
     const Spelled& spelled = For(alphabet);
     if (positions.empty())
@@ -159,7 +160,7 @@ void AvoidedWords::AddSpellable(TAlphabet alphabet, const std::vector<Position>&
             continue;
         const std::size_t length = key & ((1u << kLengthBits) - 1);
         for (std::size_t at = group->first; at < std::next(group)->first; at += length)
-            if (const std::string_view word(spelled.bytes.data() + at, length); Spells(word, bytes))
+            if (const std::string_view word(spelled.bytes.data() + at, length); Spells(word, bytes) && keep(word))
                 into.Insert(word);
     }
 }

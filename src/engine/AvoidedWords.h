@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -24,8 +25,9 @@ public:
     // this (the built-in ones are compiled in). Nothing is read until an alphabet is asked for.
     explicit AvoidedWords(std::vector<std::string_view> lists);
 
-    // Adds to `into` the words the positions can spell.
-    void AddSpellable(TAlphabet alphabet, const std::vector<Position>& positions, NameSet& into) const;
+    // Adds to `into` the words the positions can spell and `keep` allows.
+    void AddSpellable(TAlphabet alphabet, const std::vector<Position>& positions, NameSet& into,
+        const std::function<bool(std::string_view)>& keep) const;
     // How many different words the alphabet can spell, for tests.
     std::size_t Count(TAlphabet alphabet) const;
 

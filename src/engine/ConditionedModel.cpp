@@ -2,10 +2,12 @@
 #include "engine/ConditionedModel.h"
 
 #include "engine/LetterModel.h"
+#include "engine/LetterRuns.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace korvanel::detail {
 
@@ -61,31 +63,52 @@ void BuildAliasTable(
     }
 }
 
-// The model's states that can stand before each position, found walking forwards; each position's
-// next then holds, for each such state and letter, the index of the state after it among those
-// before the next position.
-std::vector<std::vector<int>> ReachableStates(const TLetterModel& model, std::vector<Position>& positions)
+// A state of the conditioned model: the letter model's state and the node of the run.
+struct State {
+    int model;
+    std::int32_t node;
+};
+
+// The states that can stand before each position, found walking forwards; each position's next
+// then holds, for each such state and letter, the index of the state after it among those before
+// the next position, or kNoNode where the runs do not allow the letter.
+std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const RunLayers& runs,
+    std::vector<Position>& positions, std::vector<std::int32_t>& steps)
 {
     const std::size_t last = positions.size();
-    std::vector<std::vector<int>> states(last + 1);
-    states[0] = { TLetterModel::kStartState };
-    std::vector<std::int32_t> indexOf(model.stateCount(), -1);
+    std::vector<std::vector<State>> states(last + 1);
+    states[0] = { { TLetterModel::kStartState, 0 } };
+    // The states after a position by model state: the first index, then a chain through `chained`.
+    std::vector<std::int32_t> firstOf(model.stateCount(), -1);
+    std::vector<std::int32_t> chained;
+    steps.clear();
     for (std::size_t p = 0; p < last; ++p) {
         Position& position = positions[p];
         const std::size_t n = position.letters.size();
-        position.next.resize(states[p].size() * n);
+        const std::vector<std::int32_t>& nodeNext = runs.next[p];
+        position.next.assign(states[p].size() * n, 0);
+        chained.clear();
         for (std::size_t s = 0; s < states[p].size(); ++s)
             for (std::size_t t = 0; t < n; ++t) {
-                const int after = model.next(states[p][s], position.letters[t]);
-                auto& index = indexOf[static_cast<std::size_t>(after)];
-                if (index < 0) {
-                    index = static_cast<std::int32_t>(states[p + 1].size());
-                    states[p + 1].push_back(after);
+                const std::int32_t node = nodeNext[static_cast<std::size_t>(states[p][s].node) * n + t];
+                std::int32_t index = kNoNode;
+                if (node != kNoNode) {
+                    const int after = model.next(states[p][s].model, position.letters[t]);
+                    std::int32_t& head = firstOf[static_cast<std::size_t>(after)];
+                    for (index = head; index != kNoNode && states[p + 1][static_cast<std::size_t>(index)].node != node;)
+                        index = chained[static_cast<std::size_t>(index)];
+                    if (index == kNoNode) {
+                        index = static_cast<std::int32_t>(states[p + 1].size());
+                        states[p + 1].push_back({ after, node });
+                        chained.push_back(head);
+                        head = index;
+                    }
+                    position.next[s * n + t] = static_cast<std::uint32_t>(index);
                 }
-                position.next[s * n + t] = static_cast<std::uint32_t>(index);
+                steps.push_back(index);
             }
-        for (const int after : states[p + 1])
-            indexOf[static_cast<std::size_t>(after)] = -1;
+        for (const State& after : states[p + 1])
+            firstOf[static_cast<std::size_t>(after.model)] = kNoNode;
     }
     return states;
 }
@@ -93,37 +116,60 @@ std::vector<std::vector<int>> ReachableStates(const TLetterModel& model, std::ve
 } // namespace
 
 // The chance of a letter is that of the model times the total chance of every way the rest of the
-// pattern, and then the end, can follow it: the totals are summed walking back from the end, once
-// a run, and each state then draws from one alias table.
-void ConditionOnPattern(const TLetterModel& model, std::vector<Position>& positions, bool keepChances)
+// pattern, and then the end, can follow it within the runs allowed: the totals are summed walking
+// back from the end, once a run, and each state then draws from one alias table.
+void ConditionOnPattern(
+    const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions, bool keepChances)
 {
     const std::size_t last = positions.size();
-    const std::vector<std::vector<int>> states = ReachableStates(model, positions);
-    // ahead[s]: the total chance, up to a factor, of what can follow state s of the next position.
+    std::vector<std::int32_t> steps; // by position, state and letter: the state after, or kNoNode
+    const std::vector<std::vector<State>> states = ReachableStates(model, runs, positions, steps);
+    // ahead[s]: the total chance, up to a factor, of what can follow state s of the next position,
+    // and rowsAhead[s] the letter rows that can.
     const int end = model.letterCount();
     std::vector<double> ahead;
-    for (const int state : states[last])
-        ahead.push_back(model.row(state)[end]);
+    std::vector<std::uint64_t> rowsAhead(states[last].size(), 1);
+    for (const State& state : states[last])
+        ahead.push_back(model.row(state.model)[end]);
     std::vector<double> totals;
+    std::vector<std::uint64_t> rowsHere;
     double weights[kMostLetters];
     std::uint32_t thresholds[kMostLetters];
     std::uint8_t aliases[kMostLetters];
+    std::size_t stepsEnd = steps.size();
     for (std::size_t p = last; p-- > 0;) {
         Position& position = positions[p];
         const std::size_t n = position.letters.size();
         const std::size_t following = p + 1 < last ? positions[p + 1].letters.size() : 0;
+        const std::int32_t* stepsHere = &steps[stepsEnd - states[p].size() * n];
+        stepsEnd -= states[p].size() * n;
         position.table.resize(states[p].size() * n);
-        if (keepChances)
+        if (keepChances) {
             position.chances.resize(states[p].size() * n);
+            position.rowsVia.resize(states[p].size() * n);
+        }
         totals.assign(states[p].size(), 0.0);
+        rowsHere.assign(states[p].size(), 0);
         double largest = 0;
         for (std::size_t s = 0; s < states[p].size(); ++s) {
-            const float* chances = model.row(states[p][s]);
-            const std::uint32_t* next = &position.next[s * n];
+            const float* chances = model.row(states[p][s].model);
+            const std::int32_t* to = &stepsHere[s * n];
             double total = 0;
-            for (std::size_t t = 0; t < n; ++t)
-                total += weights[t] = static_cast<double>(chances[position.letters[t]]) * ahead[next[t]];
-            BuildAliasTable(weights, n, total, thresholds, aliases);
+            for (std::size_t t = 0; t < n; ++t) {
+                weights[t] = to[t] == kNoNode
+                    ? 0.0
+                    : static_cast<double>(chances[position.letters[t]]) * ahead[static_cast<std::size_t>(to[t])];
+                total += weights[t];
+                const std::uint64_t via = to[t] == kNoNode ? 0 : rowsAhead[static_cast<std::size_t>(to[t])];
+                rowsHere[s] = rowsHere[s] > kSaturated - via ? kSaturated : rowsHere[s] + via;
+                if (keepChances)
+                    position.rowsVia[s * n + t] = via;
+            }
+            // A state no allowed row goes through is never reached: any table will do.
+            if (!(total > 0))
+                std::fill_n(weights, n, 1.0);
+            BuildAliasTable(weights, n, total > 0 ? total : static_cast<double>(n), thresholds, aliases);
+            const std::uint32_t* next = &position.next[s * n];
             AliasEntry* entries = &position.table[s * n];
             for (std::size_t t = 0; t < n; ++t) {
                 entries[t].threshold = thresholds[t];
@@ -132,14 +178,16 @@ void ConditionOnPattern(const TLetterModel& model, std::vector<Position>& positi
             }
             if (keepChances)
                 for (std::size_t t = 0; t < n; ++t)
-                    position.chances[s * n + t] = weights[t] / total;
+                    position.chances[s * n + t] = total > 0 ? weights[t] / total : 0.0;
             totals[s] = total;
             largest = std::max(largest, total);
         }
         // Scaled so that thirteen small chances in a row do not run out of exponent.
-        for (double& total : totals)
-            total /= largest;
+        if (largest > 0)
+            for (double& total : totals)
+                total /= largest;
         ahead.swap(totals);
+        rowsAhead.swap(rowsHere);
     }
 }
 

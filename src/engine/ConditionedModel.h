@@ -16,9 +16,14 @@ class TLetterModel;
 
 namespace detail {
 
-// Fills each position's table and next (and, with keepChances, its chances) for the model.
-// Throws std::length_error when the tables would be too large to index.
-void ConditionOnPattern(const TLetterModel& model, std::vector<Position>& positions, bool keepChances);
+struct RunLayers;
+
+// Fills each position's table and next (and, with keepChances, its chances and rows) for the
+// model, holding every run of vowels or of consonants to those the layers allow (LayRuns: the runs
+// the style's names have at that place, or the nearest). Throws std::length_error when the tables
+// would be too large to index.
+void ConditionOnPattern(
+    const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions, bool keepChances);
 
 // A name that the conditioned model gives more than kDampFrom of a pattern's draws comes up less
 // often than it says: its chance c counts as kDampFrom * (c / kDampFrom)^kDampPower. Real names of a

@@ -3,6 +3,7 @@
 
 #include "engine/LetterModel.h"
 #include "engine/LetterPositions.h"
+#include "engine/LetterRuns.h"
 #include "engine/NameRules.h"
 #include "engine/NameSet.h"
 #include "engine/NameStyle.h"
@@ -49,8 +50,11 @@ std::uint64_t DistinctNames(const TGenerationJob& job)
     const std::uint64_t distinct = DistinctSpellings(positions);
     if (!job.style || positions.empty())
         return distinct;
-    const std::uint64_t examples = SpellableExamples(*job.style, job.alphabet, positions).size();
-    return distinct > examples ? distinct - examples : 0;
+    // A learned style makes only names whose runs its names have.
+    const RunLayers runs = LayRuns(job.style->Model(job.alphabet).runs(), positions);
+    const std::uint64_t names = std::min(distinct, AllowedRows(runs, positions));
+    const std::uint64_t examples = SpellableExamples(*job.style, job.alphabet, positions, runs).size();
+    return names > examples ? names - examples : 0;
 }
 
 } // namespace korvanel

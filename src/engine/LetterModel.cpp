@@ -273,6 +273,7 @@ void LeanAwayFrom(std::vector<double>& chances, const std::vector<double>& their
 TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& names,
     const std::vector<std::string>& examples, const std::vector<TExampleName>* contrast)
     : letters_(static_cast<int>(AlphabetLetters(alphabet).size()))
+    , runs_(alphabet)
 {
     std::unordered_set<std::string> spelledExamples;
     for (const std::string& word : examples)
@@ -284,6 +285,8 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
     const std::size_t symbols = static_cast<std::size_t>(letters_) + 1;
     const Sequences learned = SequencesOf(names, alphabet, boundary);
     const Sequences others = contrast ? SequencesOf(*contrast, alphabet, boundary) : Sequences {};
+    for (std::size_t n = 0, begin = 0; n < learned.ends.size(); begin = learned.ends[n++])
+        runs_.AddName(std::span(learned.symbols).subspan(begin + 1, learned.ends[n] - begin - 2));
 
     // Both lists' contexts first, so that the two sets of chances fall in the same rows.
     Contexts contexts(symbols, boundary);

@@ -3,6 +3,7 @@
 // end of a name counting as letters, smoothed by interpolated Kneser-Ney.
 #pragma once
 
+#include "engine/LetterRuns.h"
 #include "engine/NameEngine.h"
 
 #include <cstdint>
@@ -63,12 +64,15 @@ public:
 
     // The examples as this alphabet spells them; a learned style never gives one of them.
     const std::vector<std::string>& examples() const { return examples_; }
+    // The runs of vowels and of consonants the learned names hold, and where.
+    const TLetterRuns& runs() const { return runs_; }
 
 private:
     int letters_;
     std::vector<float> chances_; // stateCount() rows of letterCount() + 1
     std::vector<std::int32_t> next_; // stateCount() rows of letterCount()
     std::vector<std::string> examples_;
+    TLetterRuns runs_;
 };
 
 } // namespace korvanel

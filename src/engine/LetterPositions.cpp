@@ -4,6 +4,7 @@
 #include "engine/AlphabetLetters.h"
 #include "engine/AvoidedWords.h"
 #include "engine/LetterModel.h"
+#include "engine/LetterRuns.h"
 #include "engine/NameStyle.h"
 
 #include <algorithm>
@@ -65,10 +66,12 @@ bool CanSpell(std::string_view name, const std::vector<Position>& positions)
     return reachable >> name.size() & 1;
 }
 
-// The style's examples and the words it avoids that the positions can spell: those a run must
-// leave out.
-NameSet SpellableExamples(const TNameStyle& style, TAlphabet alphabet, const std::vector<Position>& positions)
+// The style's examples and the words it avoids that the positions can spell with the runs allowed:
+// those a run must leave out.
+NameSet SpellableExamples(
+    const TNameStyle& style, TAlphabet alphabet, const std::vector<Position>& positions, const RunLayers& runs)
 {
+    const auto allowed = [&](std::string_view name) { return AllowsName(runs, positions, name); };
     std::size_t shortest = 0;
     std::size_t longest = 0;
     for (const Position& p : positions) {
@@ -83,10 +86,10 @@ NameSet SpellableExamples(const TNameStyle& style, TAlphabet alphabet, const std
     }
     NameSet examples;
     for (const std::string& example : style.Model(alphabet).examples())
-        if (example.size() >= shortest && example.size() <= longest && CanSpell(example, positions))
+        if (example.size() >= shortest && example.size() <= longest && CanSpell(example, positions) && allowed(example))
             examples.Insert(example);
     if (const AvoidedWords* words = style.avoided())
-        words->AddSpellable(alphabet, positions, examples);
+        words->AddSpellable(alphabet, positions, examples, allowed);
     return examples;
 }
 

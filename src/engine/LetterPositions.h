@@ -70,12 +70,14 @@ struct Position {
     TLetterClass letterClass = lcNone;
     std::vector<std::uint8_t> letters; // AlphabetLetters indices
     std::vector<Letter> spelled; // their bytes, in the same order
-    // Learned style: one alias table per model state that can stand before this position, the
-    // index of the state after each entry's letter among those before the next position, and,
-    // with no name twice, each entry's chance.
+    // Learned style: one alias table per state that can stand before this position (the model's
+    // state and how far into its run the name is), the index of the state after each entry's
+    // letter among those before the next position, and, with no name twice, each entry's chance
+    // and the letter rows through it that the style's runs allow.
     std::vector<AliasEntry> table;
     std::vector<std::uint32_t> next;
     std::vector<double> chances;
+    std::vector<std::uint64_t> rowsVia;
 };
 
 // The job's letter positions, a position a slot of a class; every letter of its class at each.
@@ -85,9 +87,11 @@ std::vector<Position> LetterPositions(const TGenerationJob& job);
 std::uint64_t LetterRowCount(const std::vector<Position>& positions);
 // Whether the positions can spell the name, by any way of cutting it into their letters.
 bool CanSpell(std::string_view name, const std::vector<Position>& positions);
-// The style's examples and the words it avoids that the positions of the alphabet can spell: those
-// a run must leave out.
-NameSet SpellableExamples(const TNameStyle& style, TAlphabet alphabet, const std::vector<Position>& positions);
+struct RunLayers;
+// The style's examples and the words it avoids that the positions of the alphabet can spell with
+// runs the layers allow: those a run must leave out.
+NameSet SpellableExamples(
+    const TNameStyle& style, TAlphabet alphabet, const std::vector<Position>& positions, const RunLayers& runs);
 // The different names the positions spell. Saturates.
 std::uint64_t DistinctSpellings(const std::vector<Position>& positions);
 

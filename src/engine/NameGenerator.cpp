@@ -4,6 +4,7 @@
 #include "engine/ConditionedModel.h"
 #include "engine/LetterModel.h"
 #include "engine/LetterPositions.h"
+#include "engine/LetterRuns.h"
 #include "engine/NameRules.h"
 #include "engine/NameSet.h"
 #include "engine/NameStyle.h"
@@ -163,6 +164,7 @@ struct NameGenerator::Impl {
     int nextCandidate = kLearnedSideBySide; // all used up at first
     std::uint64_t rows = 1;
     std::uint64_t distinct = 1; // the different names the positions spell, when not plain
+    std::uint64_t allowedRows = detail::kSaturated; // learned style: the letter rows its runs allow
     std::uint64_t guard = 0;
     std::uint64_t repeats = 0; // draws that brought a name already made
     std::int64_t made = 0;
@@ -202,7 +204,7 @@ NameGenerator::Impl::Impl(const TGenerationJob& from)
         Learn();
     // Plain runs never ask; maxDistinct works it out for them.
     if (!plain)
-        distinct = DistinctSpellings(positions);
+        distinct = std::min(DistinctSpellings(positions), allowedRows);
     for (const Position& p : positions) {
         const auto size = static_cast<std::uint32_t>(p.letters.size());
         draws.push_back({ p.table.data(), p.spelled.data(), size, 65536u % size });
@@ -218,8 +220,10 @@ NameGenerator::Impl::Impl(const TGenerationJob& from)
 void NameGenerator::Impl::Learn()
 {
     model = &job.style->Model(job.alphabet);
-    ConditionOnPattern(*model, positions, job.rules.unique);
-    examples = SpellableExamples(*job.style, job.alphabet, positions);
+    const RunLayers runs = LayRuns(model->runs(), positions);
+    ConditionOnPattern(*model, runs, positions, job.rules.unique);
+    allowedRows = AllowedRows(runs, positions);
+    examples = SpellableExamples(*job.style, job.alphabet, positions, runs);
     // Under Illyrian two rows can spell one name (L+LL, LL+L): a name's chance is that of its rows
     // above half the line. Such names hold three L or R in a row, far too rare to come near it.
     std::unordered_map<std::string, double, NameHash, std::equal_to<>> likely;

@@ -20,10 +20,11 @@ double Fraction(LaneDraws& draw)
 UnseenRows::UnseenRows(const std::vector<Position>& positions)
     : positions_(positions)
     , trie_(1)
-    , rowsFrom_(positions.size() + 1, 1)
 {
-    for (std::size_t p = positions.size(); p-- > 0;)
-        rowsFrom_[p] = SaturatingMultiply(rowsFrom_[p + 1], positions[p].letters.size());
+    if (positions.empty())
+        return;
+    for (const std::uint64_t via : positions.front().rowsVia)
+        rows_ = rows_ > kSaturated - via ? kSaturated : rows_ + via;
 }
 
 // Draws a letter row from the conditioned model with every row drawn before left out: where the
@@ -31,7 +32,7 @@ UnseenRows::UnseenRows(const std::vector<Position>& positions)
 // with none, the plain tables draw. Nothing when every row has been drawn.
 bool UnseenRows::Draw(LaneDraws& draw, std::uint8_t* letters, double& chance) const
 {
-    if (trie_[0].drawn >= rowsFrom_[0])
+    if (trie_[0].drawn >= rows_)
         return false;
     std::uint32_t node = 0;
     bool onTrie = true;
@@ -42,6 +43,7 @@ bool UnseenRows::Draw(LaneDraws& draw, std::uint8_t* letters, double& chance) co
         const Position& position = positions_[p];
         const std::size_t n = position.letters.size();
         const double* chances = &position.chances[state * n];
+        const std::uint64_t* rowsVia = &position.rowsVia[state * n];
         std::size_t t = 0;
         if (onTrie) {
             for (std::size_t x = 0; x < n; ++x)
@@ -51,7 +53,7 @@ bool UnseenRows::Draw(LaneDraws& draw, std::uint8_t* letters, double& chance) co
                 const Node& below = trie_[child];
                 children[below.letter] = child;
                 weights[below.letter]
-                    = below.drawn >= rowsFrom_[p + 1] ? 0 : std::max(weights[below.letter] - below.taken, 0.0);
+                    = below.drawn >= rowsVia[below.letter] ? 0 : std::max(weights[below.letter] - below.taken, 0.0);
             }
             double sum = 0;
             for (std::size_t x = 0; x < n; ++x)
@@ -60,8 +62,7 @@ bool UnseenRows::Draw(LaneDraws& draw, std::uint8_t* letters, double& chance) co
                 // What is left is too rare for a double to tell from what was taken: the rows left
                 // count instead.
                 for (std::size_t x = 0; x < n; ++x)
-                    sum += weights[x]
-                        = static_cast<double>(rowsFrom_[p + 1] - (children[x] ? trie_[children[x]].drawn : 0));
+                    sum += weights[x] = static_cast<double>(rowsVia[x] - (children[x] ? trie_[children[x]].drawn : 0));
             }
             double at = Fraction(draw) * sum;
             t = n;

@@ -37,7 +37,7 @@ private:
 
     const std::vector<Position>& positions_;
     std::vector<Node> trie_;
-    std::vector<std::uint64_t> rowsFrom_; // the letter rows of the positions from p to the end
+    std::uint64_t rows_ = 0; // the letter rows the conditioned tables allow
 };
 
 } // namespace korvanel::detail

@@ -310,24 +310,33 @@ TEST(Seed, RepeatsOverManyEngineCalls)
 // ---- --unique -----------------------------------------------------------------------------------
 
 // 676 letter rows, but only 674 different names (L+LL and LL+L both spell LLL, R+RR and RR+R RRR):
-// the count is checked against the names, and every one of them can be had.
+// the count is checked against the names, and every one of them can be had. A learned style makes
+// only the names whose runs its examples have, and the refusal says how many that leaves.
 TEST(Unique, CountIsCheckedAgainstTheDifferentNames)
 {
-    const RunResult refused = RunCommand({ "--slots", "CC", "--alphabet", "illyrian", "--unique", "--count", "675" });
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.out, "");
-    EXPECT_NE(refused.err.find("give at most 674"), std::string::npos) << refused.err;
     for (const char* like : { "", "albanian" }) {
-        std::vector<std::string> args { "--slots", "CC", "--alphabet", "illyrian", "--unique", "--count", "674" };
+        std::vector<std::string> args { "--slots", "CC", "--alphabet", "illyrian", "--unique", "--count" };
         if (*like)
-            args.insert(args.end(), { "--like", like });
+            args.insert(args.begin(), { "--like", like });
+        args.push_back("675");
+        const RunResult refused = RunCommand(args);
+        EXPECT_EQ(refused.status, 2) << like;
+        EXPECT_EQ(refused.out, "");
+        const std::size_t at = refused.err.find("give at most ");
+        ASSERT_NE(at, std::string::npos) << refused.err;
+        const long most = std::stol(refused.err.substr(at + 13));
+        if (!*like) {
+            EXPECT_EQ(most, 674);
+        }
+        EXPECT_GT(most, 50) << like;
+        args.back() = std::to_string(most);
         const RunResult all = RunCommand(args);
         ASSERT_EQ(all.status, 0) << like << all.err;
         std::string fault;
         auto lines = SplitLines(all.out, false, fault);
         EXPECT_EQ(fault, "");
         std::sort(lines.begin(), lines.end());
-        EXPECT_EQ(std::unique(lines.begin(), lines.end()) - lines.begin(), 674) << like;
+        EXPECT_EQ(std::unique(lines.begin(), lines.end()) - lines.begin(), most) << like;
     }
 }
 

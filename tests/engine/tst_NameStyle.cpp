@@ -4,6 +4,7 @@
 #include "Names.h"
 #include "engine/AlphabetLetters.h"
 #include "engine/ConditionedModel.h"
+#include "engine/JobLimits.h"
 #include "engine/NameGenerator.h"
 #include "engine/NameSet.h"
 #include "engine/NameStyle.h"
@@ -405,9 +406,13 @@ TEST(BuiltInStyle, NeverGivesAWordOfItsLanguage)
             EXPECT_FALSE(given.count(word)) << word;
         }
         EXPECT_FALSE(given.count(c.nameAndWord));
-        // The pattern's names are its rows, as no two of these patterns' rows spell one name.
+        // The pattern's names are the rows its runs allow less the names and words left out, as no
+        // two of these patterns' rows spell one name; the front ends check counts by the same figure.
         TGenerationJob job = JobOf(c.alphabet, c.slots, 0);
-        EXPECT_EQ(most, LetterRows(job) - left.size());
+        EXPECT_LE(most, LetterRows(job) - left.size());
+        job.style = BuiltInStyle(c.style);
+        job.rules.unique = true;
+        EXPECT_EQ(most, DistinctNames(job));
         EXPECT_EQ(given.size(), most);
     }
 }
