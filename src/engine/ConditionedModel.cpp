@@ -130,7 +130,7 @@ void ConditionOnPattern(
     std::vector<double> ahead;
     std::vector<std::uint64_t> rowsAhead(states[last].size(), 1);
     for (const State& state : states[last])
-        ahead.push_back(model.row(state.model)[end]);
+        ahead.push_back(model.drawRow(state.model)[end]);
     std::vector<double> totals;
     std::vector<std::uint64_t> rowsHere;
     double weights[kMostLetters];
@@ -152,7 +152,7 @@ void ConditionOnPattern(
         rowsHere.assign(states[p].size(), 0);
         double largest = 0;
         for (std::size_t s = 0; s < states[p].size(); ++s) {
-            const float* chances = model.row(states[p][s].model);
+            const float* chances = model.drawRow(states[p][s].model);
             const std::int32_t* to = &stepsHere[s * n];
             double total = 0;
             for (std::size_t t = 0; t < n; ++t) {

@@ -26,12 +26,12 @@ void ConditionOnPattern(
     const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions, bool keepChances);
 
 // A name that the conditioned model gives more than kDampFrom of a pattern's draws comes up less
-// often than it says: its chance c counts as kDampFrom * (c / kDampFrom)^kDampPower. Real names of a
-// shape are all different, but a model learned from them gives each of a short pattern's likeliest
-// names a few draws in a hundred; damping the few above the line spreads those draws over the
-// rest, and the likelier of two damped names stays the likelier.
-inline constexpr double kDampFrom = 0.001;
-inline constexpr double kDampPower = 0.25;
+// often than it says: its chance c counts as kDampFrom * (c / kDampFrom)^kDampPower. Typical names
+// read best, so the draws favour them (TLetterModel::kSharpness), but no one name may take a
+// pattern's draws over: a short pattern's likeliest names count as 2% each, which leaves them under
+// 3% of the draws once the others are weighed again.
+inline constexpr double kDampFrom = 0.02;
+inline constexpr double kDampPower = 0;
 
 // The chance a name of that chance under the conditioned model counts as, before the names of the
 // pattern are weighed against each other again.

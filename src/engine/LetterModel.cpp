@@ -297,6 +297,9 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
     if (!others.ends.empty())
         LeanAwayFrom(chances, ChancesOf(others, contexts, byLength, symbols), symbols);
     chances_.assign(chances.begin(), chances.end());
+    drawn_.reserve(chances.size());
+    for (const double chance : chances)
+        drawn_.push_back(static_cast<float>(std::pow(chance, kSharpness)));
 
     // The state after each letter: the longest context at the next place that ends the name then.
     const auto letters = static_cast<std::size_t>(letters_);

@@ -58,6 +58,16 @@ public:
         return next_[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_)
             + static_cast<std::size_t>(letter)];
     }
+    // What a draw weighs each symbol of a state by: its chance to the power kSharpness. The names
+    // of a pattern are drawn by the product of these, so that typical names come up more often
+    // than the model's own chances say: readers take a pattern's typical names for names, while the
+    // model's long tail, smoothed from a few thousand examples, reads as letters thrown together.
+    const float* drawRow(int state) const
+    {
+        return &drawn_[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_ + 1)];
+    }
+    static constexpr double kSharpness = 1.5;
+
     // The chance of a symbol (a letter, or letterCount() for the end) after the first letters of a
     // name.
     double Probability(std::span<const std::uint8_t> before, int symbol) const;
@@ -70,6 +80,7 @@ public:
 private:
     int letters_;
     std::vector<float> chances_; // stateCount() rows of letterCount() + 1
+    std::vector<float> drawn_; // the same, sharpened
     std::vector<std::int32_t> next_; // stateCount() rows of letterCount()
     std::vector<std::string> examples_;
     TLetterRuns runs_;

@@ -185,9 +185,9 @@ TEST(CutIntoLetters, DigraphsAreOneLetterUnderIllyrianOnly)
 namespace {
 
 // Every name of a small pattern by enumeration, with the chance a run gives it: the product of each
-// letter's chance after the letters before it and the end's, over the sum for all names of the
-// pattern, damped where that is high, and weighed again without the examples. Under Illyrian two
-// rows may spell one name.
+// letter's chance after the letters before it and the end's, each sharpened as the draws weigh
+// them, over the sum for all names of the pattern, damped where that is high, and weighed again without the examples.
+// Under Illyrian two rows may spell one name.
 std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet alphabet, std::string_view slots)
 {
     const TLetterModel& model = style.Model(alphabet);
@@ -199,7 +199,7 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
     std::vector<std::uint8_t> row;
     auto walk = [&](auto& self, double p) -> void {
         if (row.size() == slots.size()) {
-            p *= model.Probability(row, model.letterCount());
+            p *= std::pow(model.Probability(row, model.letterCount()), TLetterModel::kSharpness);
             std::string name;
             for (const std::uint8_t letter : row)
                 name += letters[letter];
@@ -209,7 +209,7 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
         }
         const bool vowel = slots[row.size()] == 'V';
         for (auto letter = vowel ? std::uint8_t { 0 } : vowels; letter < (vowel ? vowels : letters.size()); ++letter) {
-            const double next = model.Probability(row, letter);
+            const double next = std::pow(model.Probability(row, letter), TLetterModel::kSharpness);
             row.push_back(letter);
             self(self, p * next);
             row.pop_back();
