@@ -26,6 +26,7 @@ const workerReady = new Promise((resolve) => {
 const wasm = await WebAssembly.compileStreaming(fetch(new URL('./korvanel.wasm', import.meta.url)));
 worker.postMessage({ type: 'wasm', module: wasm });
 const engine = await loadEngine(wasm);
+performance.mark('korvanel-engine'); // the benchmark reads the marks
 const data = engine.pageData();
 // The seed of every run, as korvanel-names --seed takes it: the page then makes its names.
 const seed = new URLSearchParams(location.search).get('seed') ?? '';
@@ -541,6 +542,7 @@ $('count').value = data.forms.Edit2;
 fillSlotLists();
 setLanguage(1);
 await workerReady;
+performance.mark('korvanel-ready');
 $('create').disabled = false;
 $('save').disabled = false;
 document.body.classList.add('ready');

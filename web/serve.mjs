@@ -24,9 +24,13 @@ export function serve(folder, port = 0) {
         const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
         const file = join(folder, normalize(path === '/' ? '/index.html' : path));
         try {
-            if (!file.startsWith(folder) || !(await stat(file)).isFile())
+            const info = await stat(file);
+            if (!file.startsWith(folder) || !info.isFile())
                 throw new Error('not a file of the page');
-            response.writeHead(200, { 'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream' });
+            response.writeHead(200, {
+                'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream',
+                'Last-Modified': info.mtime.toUTCString(),
+            });
             createReadStream(file).pipe(response);
         } catch {
             response.writeHead(404, { 'Content-Type': 'text/plain' });

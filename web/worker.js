@@ -3,6 +3,8 @@
 // page as it is made, and the next made when the page asks for it, so that Stop ends a run within
 // a piece, keeping the names made.
 import { loadEngine } from './engine.js';
+// Named here too, so that the worker fetches it beside engine.js rather than after it.
+import './korvanel.js';
 
 const kPieceMs = 12; // a piece's time, which bounds how long Stop waits
 const kFirstPiece = 1024;

@@ -76,7 +76,7 @@ describe('a long run', () => {
     for (const how of ['the Stop button', 'Escape']) {
         test(`ends with ${how}, keeping the names made`, async () => {
             const page = await openPage(context);
-            await setOptions(page, { model: 'KRISTINA', count: 5_000_000 });
+            await setOptions(page, { model: 'KRISTINA', style: 'english', count: 5_000_000 });
             await page.click('#create');
             await page.waitForFunction(() => document.querySelector('#progress').value > 50_000);
             if (how === 'Escape')
