@@ -38,7 +38,7 @@ test)
     ;;
 bench)
     npm_packages
-    exec node "$root/web/tests/bench.mjs"
+    exec node "$root/web/tests/bench.mjs" "${@:2}"
     ;;
 screenshots)
     npm_packages
