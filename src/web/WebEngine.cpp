@@ -66,19 +66,19 @@ std::string PageData()
 {
     std::string json = "{\"texts\":{";
     bool first = true;
-    auto text = [&](std::string_view name, std::string_view illyrian, std::string_view english,
-                    std::string_view french) {
-        json += first ? "" : ",";
-        first = false;
-        AppendJson(json, name);
-        json += ":[";
-        AppendJson(json, illyrian);
-        json += ',';
-        AppendJson(json, english);
-        json += ',';
-        AppendJson(json, french);
-        json += ']';
-    };
+    auto text
+        = [&](std::string_view name, std::string_view illyrian, std::string_view english, std::string_view french) {
+              json += first ? "" : ",";
+              first = false;
+              AppendJson(json, name);
+              json += ":[";
+              AppendJson(json, illyrian);
+              json += ',';
+              AppendJson(json, english);
+              json += ',';
+              AppendJson(json, french);
+              json += ']';
+          };
 #define KORVANEL_WINDOW_TEXT(name, illyrian, english, french) text(#name, illyrian, english, french);
 #define KORVANEL_PAGE_TEXT(name, illyrian, english, french) text(#name, illyrian, english, french);
 #include "texts/InterfaceTexts.def"
@@ -177,7 +177,8 @@ EMSCRIPTEN_KEEPALIVE int* korvanel_slots()
 EMSCRIPTEN_KEEPALIVE void korvanel_arrange(const char* model, int alphabet)
 {
     const std::optional<std::string> cp1252 = Utf8ToCp1252(model);
-    const TArrangeResult arranged = cp1252 ? ArrangeFromModel(*cp1252, static_cast<TAlphabet>(alphabet)) : TArrangeResult {};
+    const TArrangeResult arranged
+        = cp1252 ? ArrangeFromModel(*cp1252, static_cast<TAlphabet>(alphabet)) : TArrangeResult {};
     g_slots.fill(-1);
     for (int k = 0; k < arranged.reached; ++k)
         g_slots[k] = arranged.classes[k];
@@ -258,8 +259,8 @@ EMSCRIPTEN_KEEPALIVE int korvanel_run_start(const char* seed)
     try {
         g_run.reset();
         const std::string_view digits(seed);
-        if (std::uint64_t value = 0; !digits.empty()
-            && std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc())
+        if (std::uint64_t value = 0;
+            !digits.empty() && std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc())
             SeedRandom(value);
         g_run.emplace();
         g_run->generator = std::make_unique<NameGenerator>(g_job);
