@@ -39,7 +39,9 @@ const state = {
     running: false,
     createHadFocus: false,
     run: null, // { count, store, style, alphabet } of the run going on
-    listVoice: null, // the language of the listed names' voice, as the run that made them set it
+    // The style and alphabet of the run that made the listed names, which choose their voice
+    // whatever the Style menu shows since.
+    listRun: null,
     namesMade: -1,
 };
 
@@ -325,6 +327,8 @@ function create() {
     startRun(job);
 }
 
+// The voice of a run's names, as the window chooses it: Albanian for every Illyrian name, the
+// language of a built-in style, and the page's language for letters at random and one's own list.
 function voiceOf(run) {
     if (run.alphabet === 1)
         return 'sq'; // every Illyrian name is an Albanian one
@@ -357,8 +361,8 @@ function finishRun(end) {
     const run = state.run;
     state.running = false;
     state.run = null;
+    state.listRun = run;
     names.setNames(run.store);
-    state.listVoice = voiceOf(run);
     $('progress').value = 0;
     state.namesMade = run.store.count;
     showNamesMade();
@@ -419,7 +423,7 @@ function voiceFor(tag) {
 function hearReason() {
     if (!speech || speech.getVoices().length === 0)
         return text('itNoSpeech');
-    const tag = state.listVoice ?? kLanguageTags[state.language];
+    const tag = voiceOf(state.listRun);
     if (voiceFor(tag))
         return '';
     const language = Object.keys(kVoiceTags).find((key) => kVoiceTags[key] === tag) ?? '';
@@ -437,7 +441,7 @@ speech?.addEventListener('voiceschanged', showHear);
 function hear() {
     if (names.count === 0 || hearReason() !== '')
         return;
-    const tag = state.listVoice;
+    const tag = voiceOf(state.listRun);
     const voice = voiceFor(tag);
     speech.cancel();
     for (const name of names.selectedNames(kHeardAtOnce)) {

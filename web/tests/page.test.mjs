@@ -235,6 +235,14 @@ describe('Hear the Name', () => {
         const listed = await page.$$eval('#names .row', (rows) => rows.slice(0, 3).map((row) => row.textContent));
         assert.deepEqual(said, listed.map((name) => ({ text: name.toLowerCase(), lang: 'fr-FR' })));
 
+        // Letters at random are heard in the page's language, as it is when they are heard.
+        await setOptions(page, { model: 'ADAM', count: 50 });
+        await create(page);
+        await page.select('#language', '2');
+        await page.click('#hear');
+        assert.equal((await page.evaluate(() => window.said)).at(-1).lang, 'fr-FR');
+        await page.select('#language', '1');
+
         // Every Illyrian name is Albanian, and this browser has no Albanian voice.
         await setOptions(page, { alphabet: 1, model: 'TEUTA', count: 50 });
         await create(page);
