@@ -15,7 +15,10 @@ packages=(
     qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
     speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     pulseaudio pulseaudio-utils sox
+    emscripten node-acorn chromium
 )
+# The web page's tests run on node with npm packages; the machine's own node will do.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every text of the main window that follows its language, in each of the three.
+// Every text of the main window that follows its language, in each of the three, from the list
+// the web page reads too (src/texts/InterfaceTexts.def).
 #pragma once
 
 #include <QString>
@@ -7,59 +8,11 @@
 enum TInterfaceLanguage { ilIllyrian, ilEnglish, ilFrench };
 
 enum TInterfaceText {
-    // The window's original captions and its overwrite message.
-    itSave,
-    itAbout,
-    itModel,
-    itArrange,
-    itOptions,
-    itNames,
-    itCreate,
-    itCount,
-    itFileExists,
-    // The Style menu.
-    itStyle,
-    itRandom,
-    itLikeAlbanian,
-    itLikeEnglish,
-    itLikeFrench,
-    itLikeFile,
-    itUnique,
-    itEitherSex,
-    itFemale,
-    itMale,
-    itSexFromFile, // why the three above are greyed out
-    itSexAtRandom,
-    itChooseList, // the title of the dialog that opens a list of names
-    // Messages of the styles and of no name twice, and the title of their box; %1, %2 are filled in.
-    itError,
-    itNotUtf8,
-    itTooLarge,
-    itNoName,
-    itCannotRead,
-    itTooFewNew,
-    itTooManyUnique,
-    // The name list's context menu.
-    itCopy,
-    itSelectAll,
-    itHear,
-    // Why the names cannot be heard, told with the greyed-out "Hear the Name"; the three voices in
-    // the order of VoiceLanguage.
-    itNoSpeech,
-    itNoAlbanianVoice,
-    itNoEnglishVoice,
-    itNoFrenchVoice,
-    // Heard only: the names and descriptions of controls without a caption of their own.
-    itSlot,
-    itSlotDescription,
-    itModelDescription,
-    itCountDescription,
-    itNamesDescription,
-    itProgress,
-    itArtwork,
-    itBanner,
-    // Heard only: how many names a run made, told as it ends; %1 is the count.
-    itNamesMade,
+#define KORVANEL_WINDOW_TEXT(text, illyrian, english, french) text,
+#define KORVANEL_PAGE_TEXT(text, illyrian, english, french)
+#include "texts/InterfaceTexts.def"
+#undef KORVANEL_WINDOW_TEXT
+#undef KORVANEL_PAGE_TEXT
     itTextCount_
 };
 

@@ -161,10 +161,11 @@ std::vector<TExampleName> ReadWeightedNames(std::string_view utf8)
         const std::size_t end = std::min(rest.find('\n'), rest.size());
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(std::min(end + 1, rest.size()));
-        double count = 1;
+        // A whole number: read as one, since not every standard library parses a double.
+        std::uint64_t count = 1;
         if (const std::size_t tab = line.find('\t'); tab != std::string_view::npos)
             std::from_chars(line.data() + tab + 1, line.data() + line.size(), count);
-        people.push_back(count);
+        people.push_back(static_cast<double>(count));
     }
     std::vector<TExampleName> names;
     std::unordered_map<std::string, std::size_t> at;
