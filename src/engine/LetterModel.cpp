@@ -66,12 +66,7 @@ Sequences SequencesOf(const std::vector<TExampleName>& names, TAlphabet alphabet
     Sequences made;
     std::unordered_set<std::string> spelledSeen;
     double weightSum = 0;
-    double weighted = 0;
     for (const TExampleName& name : names) {
-        if (name.weight > 0) {
-            weightSum += name.weight;
-            weighted += 1;
-        }
         const auto letters = CutIntoLetters(name.word, alphabet);
         if (!letters || letters->size() < 2 || !(name.weight > 0))
             continue;
@@ -82,8 +77,10 @@ Sequences SequencesOf(const std::vector<TExampleName>& names, TAlphabet alphabet
         made.symbols.push_back(boundary);
         made.ends.push_back(made.symbols.size());
         made.weights.push_back(name.weight);
+        weightSum += name.weight;
     }
-    const double scale = weightSum > 0 ? weighted / weightSum : 1;
+    // Over the names learned only: a name left out must not shift what the others count for.
+    const double scale = weightSum > 0 ? static_cast<double>(made.weights.size()) / weightSum : 1;
     for (double& weight : made.weights)
         weight *= scale;
     return made;

@@ -25,8 +25,11 @@ struct TExampleName {
 class TLetterModel {
 public:
     static constexpr int kContextLetters = 5;
-    // A letter's chance also depends on where it stands: the first few places each learn apart, the
-    // rest together. Names are short, and what comes second differs from what comes sixth.
+    // A letter's chance also depends on where the letters it follows begin: a context that begins
+    // in one of the first five places of a name learns apart from the same letters elsewhere, and
+    // those that begin later together (the empty context by the place of the letter itself). Names
+    // are short, and what follows the second and third letters differs from what follows the
+    // sixth and seventh.
     static constexpr int kPositionBuckets = 6;
     static constexpr int kStartState = 0;
 
@@ -66,7 +69,7 @@ public:
     {
         return &drawn_[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_ + 1)];
     }
-    static constexpr double kSharpness = 1.5;
+    static constexpr double kSharpness = 1.25;
 
     // The chance of a symbol (a letter, or letterCount() for the end) after the first letters of a
     // name.
