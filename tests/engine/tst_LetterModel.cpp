@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The letter model's chances on lists of a few names, against values worked out by hand from
+// interpolated modified Kneser-Ney, and the formulas the draws put on them: the contrast with
+// another list, the sharpening, and the damping of a pattern's likeliest names.
+#include "engine/AlphabetLetters.h"
+#include "engine/ConditionedModel.h"
+#include "engine/LetterModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace korvanel;
+
+namespace {
+
+std::vector<std::uint8_t> Letters(const char* text)
+{
+    return *CutIntoLetters(text, abStandard);
+}
+
+// A letter, or the end for "".
+int Symbol(const TLetterModel& model, const char* text)
+{
+    return *text ? static_cast<int>(Letters(text).front()) : model.letterCount();
+}
+
+int StateAfter(const TLetterModel& model, const char* before)
+{
+    int state = TLetterModel::kStartState;
+    for (const std::uint8_t letter : Letters(before))
+        state = model.next(state, letter);
+    return state;
+}
+
+const std::vector<TExampleName> kPlain = { { "ANA" }, { "ANN" } };
+// Scaled to average one: ANA counts 3/2, ANN 1/2.
+const std::vector<TExampleName> kWeighted = { { "ANA", 3 }, { "ANN", 1 } };
+// First letters D once, E twice, F three times, G four times: the counts of counts of the start's
+// row are 1, 1, 1, 1, so its discounts come from them. So do the empty contexts': n1 = 5 (D E F G
+// first, I second), n2 = 1 (U second, after F and G), n3 = 1 (O second), n4 = 2 (A second, and
+// the end third, each after four letters).
+const std::vector<TExampleName> kCountsOfCounts
+    = { { "DA" }, { "EA" }, { "EO" }, { "FA" }, { "FO" }, { "FU" }, { "GA" }, { "GO" }, { "GU" }, { "GI" } };
+
+} // namespace
+
+// Each chance is (c - D + B p') / T: c the symbol's count in its context, D the discount for that
+// count, B what the discounts of the row take together, T the row's total, p' the chance in the
+// context one letter shorter, and 1/27 (26 letters and the end) below the empty context. "^" is
+// the start of a name and @n the place of the symbol that follows. Contexts that hold the start
+// count names; the others count a symbol once for each different letter met before the context
+// and it. Where a kind of context has no count of one, two, three or four, D is 1/2, 1 or 3/2 for
+// a count of one, two, three or more; ANA and ANN's lists are all such.
+TEST(LetterModel, ChancesWorkedOutByHand)
+{
+    const struct {
+        const std::vector<TExampleName>& names;
+        const char* before;
+        const char* symbol; // "" for the end
+        double chance;
+    } cases[] = {
+        // @1: (1/2 + 1/2 * 1/27) / 1 = 14/27, then ^@1 counts A twice: (2 - 1 + 1 * 14/27) / 2.
+        { kPlain, "", "A", 41.0 / 54 },
+        // Unseen after the start: 1 * (1/2 * 1/27) / 2.
+        { kPlain, "", "E", 1.0 / 108 },
+        // N@2 14/27, A@2 (1/2 + 1/2 * 14/27) = 41/54, ^A@2 N twice: (1 + 1 * 41/54) / 2.
+        { kPlain, "A", "N", 95.0 / 108 },
+        // @3 A and N once each: (1/2 + 1 * 1/27) / 2 = 29/108; N@3 (1/2 + 29/108) / 2 = 83/216;
+        // AN@3 (1/2 + 83/216) / 2 = 191/432; ^AN@3 (1/2 + 191/432) / 2.
+        { kPlain, "AN", "A", 407.0 / 864 },
+        { kPlain, "AN", "N", 407.0 / 864 },
+        // Each of the four rows halves what the one below gives: 1/27 * (1/2)^4.
+        { kPlain, "AN", "E", 1.0 / 432 },
+        // End@4 after A and after N: (2 - 1 + 1/27) / 2 = 14/27; A@4 (1/2 + 1/2 * 14/27) = 41/54;
+        // NA@4 95/108; ANA@4 203/216; ^ANA@4 (1/2 + 1/2 * 203/216).
+        { kPlain, "ANA", "", 419.0 / 432 },
+        { kPlain, "ANA", "A", 1.0 / 54 / 16 }, // unseen: @4's 1/54, halved four times
+        // N and NA first: no name has them there, so NA at @4 lends nothing. @3 gives it as above:
+        // (0 + 1 * 1/27) / 2.
+        { kPlain, "NA", "", 1.0 / 54 },
+        // ^AN@3 counts A 3/2 (D = 1, count not below 3/2) and N 1/2 (D = 1/2, all of it), B = 3/2,
+        // T = 2; AN@3 counts each once whatever the weights: 191/432 as above.
+        // A: (1/2 + 3/2 * 191/432) / 2, N: (0 + 3/2 * 191/432) / 2.
+        { kWeighted, "AN", "A", 1005.0 / 1728 },
+        { kWeighted, "AN", "N", 573.0 / 1728 },
+        { kWeighted, "AN", "E", 3.0 / 2 * 1.0 / 216 / 2 }, // B p' / T, AN@3 giving 1/216
+        // ^ANA@4 counts the end 3/2: (1/2 + 1 * 203/216) / (3/2).
+        { kWeighted, "ANA", "", 311.0 / 324 },
+        // ^ANN@4 counts it 1/2, all discounted: only ANN@4's 203/216 is left.
+        { kWeighted, "ANN", "", 203.0 / 216 },
+        // The empty contexts' discounts: y = 5 / (5 + 2 * 1) = 5/7, D1 = 1 - 2y * 1/5 = 5/7;
+        // D2 = 2 - 3y * 1/1 and D3 = 3 - 4y * 2/1 fall below 0.05 and are held there.
+        // @1 counts D E F G once: (1 - 5/7 + 20/7 * 1/27) / 4 = 37/378.
+        // The start's: y = 1/3, D1 = 1 - 2y = 1/3, D2 = 2 - 3y = 1, D3 = 3 - 4y = 5/3; B = 14/3,
+        // T = 10, and 14/3 * 37/378 = 37/81.
+        { kCountsOfCounts, "", "D", (1 - 1.0 / 3 + 37.0 / 81) / 10 },
+        { kCountsOfCounts, "", "E", (2 - 1 + 37.0 / 81) / 10 },
+        { kCountsOfCounts, "", "F", (3 - 5.0 / 3 + 37.0 / 81) / 10 },
+        { kCountsOfCounts, "", "G", (4 - 5.0 / 3 + 37.0 / 81) / 10 },
+        // Unseen: 14/3 * (20/7 * 1/27 / 4) / 10.
+        { kCountsOfCounts, "", "A", 1.0 / 81 },
+        // Z first is unseen, so @2: A after four letters (D3 = 0.05), O after three (0.05), U after
+        // two (D2 = 0.05), I after one (5/7); B = 3 * 0.05 + 5/7, T = 10.
+        { kCountsOfCounts, "Z", "A", (4 - 0.05 + (0.15 + 5.0 / 7) / 27) / 10 },
+        { kCountsOfCounts, "Z", "I", (1 - 5.0 / 7 + (0.15 + 5.0 / 7) / 27) / 10 },
+    };
+    for (const auto& c : cases) {
+        const TLetterModel model(abStandard, c.names, {});
+        const int symbol = Symbol(model, c.symbol);
+        std::string what;
+        for (const TExampleName& name : c.names)
+            what += name.word + (name.weight != 1 ? "*" + std::to_string(name.weight) : "") + " ";
+        what += std::string("| ") + c.before + " then " + (*c.symbol ? c.symbol : "the end");
+        EXPECT_NEAR(model.Probability(Letters(c.before), symbol), c.chance, 1e-6) << what;
+        EXPECT_NEAR(
+            model.drawRow(StateAfter(model, c.before))[symbol], std::pow(c.chance, TLetterModel::kSharpness), 1e-6)
+            << what;
+    }
+}
+
+// Each chance weighed by (2 own / (own + other)) to the power kContrastPower, then the row made
+// whole again: after AN, A and N are ANA and ANN's, I and O the other list's.
+TEST(LetterModel, SetAgainstOtherNamesWeighsEachChanceByItsShareOfBoth)
+{
+    const std::vector<TExampleName> others = { { "ANI" }, { "ANO" } };
+    const TLetterModel own(abStandard, kPlain, {});
+    const TLetterModel other(abStandard, others, {});
+    const TLetterModel set(abStandard, kPlain, {}, &others);
+    const auto before = Letters("AN");
+
+    std::vector<double> weighed;
+    double sum = 0;
+    for (int x = 0; x <= own.letterCount(); ++x) {
+        const double mine = own.Probability(before, x);
+        const double theirs = other.Probability(before, x);
+        sum += weighed.emplace_back(mine * std::pow(2 * mine / (mine + theirs), TLetterModel::kContrastPower));
+    }
+    for (int x = 0; x <= own.letterCount(); ++x)
+        EXPECT_NEAR(set.Probability(before, x), weighed[static_cast<std::size_t>(x)] / sum, 1e-6) << x;
+    EXPECT_GT(set.Probability(before, Symbol(set, "A")), own.Probability(before, Symbol(own, "A")));
+    EXPECT_LT(set.Probability(before, Symbol(set, "I")), own.Probability(before, Symbol(own, "I")));
+}
+
+// Up to 2% of a pattern's draws a name keeps its chance; above, it counts as 2%, and a run keeps
+// that share of its draws: 2^32 * 0.02 / chance out of 2^32.
+TEST(LetterModelDraws, DampedChanceAndKeptShare)
+{
+    const struct {
+        double chance;
+        double damped;
+        std::uint32_t kept;
+    } cases[] = {
+        { 0.0, 0.0, 0xFFFFFFFFu }, // none
+        { 0.01, 0.01, 0xFFFFFFFFu }, // below the line: all kept
+        { 0.02, 0.02, 0xFFFFFFFFu }, // at it
+        { 0.04, 0.02, 0x80000000u }, // above: 2^32 * 1/2
+        { 0.08, 0.02, 0x40000000u }, // 2^32 * 1/4
+        { 1.0, 0.02, 85899345u }, // 2^32 * 0.02 = 85899345.92
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(detail::DampedChance(c.chance), c.damped) << c.chance;
+        EXPECT_EQ(detail::KeptShare(c.chance), c.kept) << c.chance;
+    }
+}
