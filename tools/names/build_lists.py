@@ -414,18 +414,52 @@ def read_dvv(path):
     return counts
 
 
-def read_surs(female_path, male_path, year):
+# The copies of SURS's tables at hand lost their č, š and ž (and ć, đ) to
+# U+FFFD on the way: Špela reads "\ufffdpela".  Such a name is mended when
+# exactly one way of putting those letters back spells a name of the open
+# first-name database (which has them right, for every country); otherwise it
+# is left out.  That brings back Špela, Žiga, Urška, Tomaž and most others.
+SURS_LOST = "čšžćđ"
+
+
+def mended(name, known):
+    if "\ufffd" not in name:
+        return name
+    spellings = [""]
+    for i, ch in enumerate(name):
+        if ch == "\ufffd":
+            spellings = [s + (c.upper() if i == 0 else c) for s in spellings for c in SURS_LOST]
+        else:
+            spellings = [s + ch for s in spellings]
+    found = [s for s in spellings if s in known]
+    return found[0] if len(found) == 1 else None
+
+
+def read_surs(female_path, male_path, year, known):
     """SURS: first names of Slovenia's residents and how many bear each."""
     counts = new_counts()
+    lost = 0
     for sex, path in (("female", female_path), ("male", male_path)):
         with open(path, encoding="utf-8-sig", newline="") as f:
             rows = list(csv.reader(f))
         head = next(i for i, r in enumerate(rows) if r and r[0] == "FIRST NAME")
         col = rows[head].index(f"Number {year}")
         for row in rows[head + 1:]:
-            if len(row) > col and (name := name_form(row[0])):
+            if len(row) <= col:
+                continue
+            name = mended(row[0], known)
+            if name is None:
+                lost += number(row[col])
+            elif name := name_form(name):
                 counts[sex][name] += number(row[col])
+    print(f"slovenian: {lost} bearers of names whose lost letters could not be "
+          f"mended are left out", file=sys.stderr)
     return counts
+
+
+def firstname_db_names(path):
+    with open(path, encoding="utf-8", newline="") as f:
+        return {row[0] for row in csv.reader(f, delimiter=";")}
 
 
 def read_irn(path):
@@ -893,7 +927,8 @@ STYLES = {
                                     range(1950, 2021)),
     "finnish": lambda d: read_dvv(f"{d}/dvv/etunimitilasto-2022-02-07.xlsx"),
     "slovenian": lambda d: read_surs(f"{d}/surs/female_first_names_2008-2020.csv",
-                                     f"{d}/surs/male_first_names_2008-2020.csv", 2020),
+                                     f"{d}/surs/male_first_names_2008-2020.csv", 2020,
+                                     firstname_db_names(f"{d}/{FIRSTNAME_DB}")),
     "italian": lambda d: read_firstname_db(f"{d}/{FIRSTNAME_DB}", ["Italy"]),
     "dutch": lambda d: read_firstname_db(f"{d}/{FIRSTNAME_DB}", ["the Netherlands"]),
     "danish": lambda d: read_firstname_db(f"{d}/{FIRSTNAME_DB}", ["Denmark"]),
