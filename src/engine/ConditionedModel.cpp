@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -191,16 +192,31 @@ void ConditionOnPattern(
     }
 }
 
-double DampedChance(double chance)
+// With the k likeliest names capped at x and the rest as they are, each capped name takes
+// x / (k x + 1 - S) of the draws, S the chance of the k: x = share (1 - S) / (1 - k share).
+double CapFor(const std::vector<double>& likeliest)
 {
-    return chance <= kDampFrom ? chance : kDampFrom * std::pow(chance / kDampFrom, kDampPower);
+    if (likeliest.empty() || likeliest.front() <= kMostShare)
+        return std::numeric_limits<double>::infinity();
+    double above = 0;
+    for (std::size_t k = 1; k <= likeliest.size(); ++k) {
+        above += likeliest[k - 1];
+        const double room = 1 - static_cast<double>(k) * kMostShare;
+        if (!(room > 0))
+            break;
+        const double cap = kMostShare * std::max(1 - above, 0.0) / room;
+        // Where the names below are too few to make up the rest, the capped names count alike.
+        if (k == likeliest.size() || cap >= likeliest[k])
+            return std::max(std::min(cap, likeliest[k - 1]), likeliest.back());
+    }
+    return likeliest.back();
 }
 
-std::uint32_t KeptShare(double chance)
+std::uint32_t KeptShare(double chance, double cap)
 {
-    if (!(chance > kDampFrom))
+    if (!(chance > cap))
         return 0xFFFFFFFFu;
-    return static_cast<std::uint32_t>(std::min(DampedChance(chance) / chance * 4294967296.0, 4294967295.0));
+    return static_cast<std::uint32_t>(std::min(cap / chance * 4294967296.0, 4294967295.0));
 }
 
 // Depth first: a prefix's chance bounds that of every row below it, so the walk never goes deeper

@@ -25,20 +25,20 @@ struct RunLayers;
 void ConditionOnPattern(
     const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions, bool keepChances);
 
-// A name that the conditioned model gives more than kDampFrom of a pattern's draws comes up less
-// often than it says: its chance c counts as kDampFrom * (c / kDampFrom)^kDampPower. Typical names
-// read best, so the draws favour them (TLetterModel::kSharpness), but no one name may take a
-// pattern's draws over: a short pattern's likeliest names count as 2% each, which leaves them under
-// 3% of the draws once the others are weighed again.
-inline constexpr double kDampFrom = 0.02;
-inline constexpr double kDampPower = 0;
+// Typical names read best, so the draws favour them (TLetterModel::kSharpness), but no one name may
+// take a pattern's draws over: the likeliest names count as a chance no higher than the cap, chosen
+// so that each takes at most kMostShare of the draws once the names are weighed again. Names the
+// conditioned model gives at least kLikelyFrom are looked at for it.
+inline constexpr double kMostShare = 0.02;
+inline constexpr double kLikelyFrom = 0.001;
 
-// The chance a name of that chance under the conditioned model counts as, before the names of the
-// pattern are weighed against each other again.
-double DampedChance(double chance);
-// The share of the draws of a name of that chance that a run keeps: a draw is kept when 32 random
-// bits fall below it.
-std::uint32_t KeptShare(double chance);
+// The cap for a pattern whose likeliest names have these chances, highest first: infinity where
+// none needs one, and the lowest of them where even capped alike they cannot keep under
+// kMostShare (a pattern of few names).
+double CapFor(const std::vector<double>& likeliest);
+// The share of the draws of a name of that chance that a run keeps under the cap: a draw is kept
+// when 32 random bits fall below it.
+std::uint32_t KeptShare(double chance, double cap);
 
 // Calls visit(letters, chance) for every letter row that the conditioned tables draw with a chance
 // of at least least, the chance the tables really give it.

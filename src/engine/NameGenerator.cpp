@@ -227,15 +227,30 @@ void NameGenerator::Impl::Learn()
     // Under Illyrian two rows can spell one name (L+LL, LL+L): a name's chance is that of its rows
     // above half the line. Such names hold three L or R in a row, far too rare to come near it.
     std::unordered_map<std::string, double, NameHash, std::equal_to<>> likely;
-    VisitLikelyRows(positions, kDampFrom / 2, [&](const std::uint8_t* letters, double chance) {
+    VisitLikelyRows(positions, kLikelyFrom / 2, [&](const std::uint8_t* letters, double chance) {
         std::string name;
         for (std::size_t p = 0; p < positions.size(); ++p)
             name.append(positions[p].spelled[letters[p]].bytes, positions[p].spelled[letters[p]].size);
         likely[name] += chance;
     });
+    // Shares of the draws a run keeps: the examples, which it never gives, are left out of them.
+    const auto given = [&](const std::string& name) {
+        return !examples.Contains(name) && !(job.rules.excluded && job.rules.excluded->Contains(name));
+    };
+    double left = 1;
     for (const auto& [name, chance] : likely)
-        if (chance > kDampFrom)
-            damped.emplace(name, KeptShare(chance));
+        if (!given(name))
+            left -= chance;
+    left = std::max(left, kLikelyFrom);
+    std::vector<double> likeliest;
+    for (const auto& [name, chance] : likely)
+        if (chance >= kLikelyFrom && given(name))
+            likeliest.push_back(chance / left);
+    std::sort(likeliest.begin(), likeliest.end(), std::greater<>());
+    const double cap = CapFor(likeliest) * left;
+    for (const auto& [name, chance] : likely)
+        if (chance >= kLikelyFrom && chance > cap && given(name))
+            damped.emplace(name, KeptShare(chance, cap));
 }
 
 bool NameGenerator::Impl::Kept(std::string_view name, LaneDraws& draw) const

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -145,24 +146,31 @@ TEST(LetterModel, SetAgainstOtherNamesWeighsEachChanceByItsShareOfBoth)
     EXPECT_LT(set.Probability(before, Symbol(set, "I")), own.Probability(before, Symbol(own, "I")));
 }
 
-// Up to 2% of a pattern's draws a name keeps its chance; above, it counts as 2%, and a run keeps
-// that share of its draws: 2^32 * 0.02 / chance out of 2^32.
-TEST(LetterModelDraws, DampedChanceAndKeptShare)
+// The likeliest names are capped so that none takes over 2% of the draws once the names are
+// weighed again: with k names capped at x and the rest as they are, each takes x / (k x + 1 - S),
+// S their chance, so x = 0.02 (1 - S) / (1 - 0.02 k).
+TEST(LetterModelDraws, CapOfTheLikeliestNames)
 {
+    const double inf = std::numeric_limits<double>::infinity();
     const struct {
-        double chance;
-        double damped;
-        std::uint32_t kept;
+        std::vector<double> likeliest;
+        double cap;
     } cases[] = {
-        { 0.0, 0.0, 0xFFFFFFFFu }, // none
-        { 0.01, 0.01, 0xFFFFFFFFu }, // below the line: all kept
-        { 0.02, 0.02, 0xFFFFFFFFu }, // at it
-        { 0.04, 0.02, 0x80000000u }, // above: 2^32 * 1/2
-        { 0.08, 0.02, 0x40000000u }, // 2^32 * 1/4
-        { 1.0, 0.02, 85899345u }, // 2^32 * 0.02 = 85899345.92
+        { {}, inf }, // nothing likely
+        { { 0.02, 0.01 }, inf }, // none over 2%
+        { { 0.1, 0.01 }, 0.02 * 0.9 / 0.98 }, // one capped: 0.0183673, over the next
+        { { 0.1, 0.1, 0.01 }, 0.02 * 0.8 / 0.96 }, // two: 0.0166667
+        // Capping three gives 0.02 * 0.1 / 0.94 = 0.0021, under the fourth, and capping all four
+        // leaves nothing below to make up the rest: the four count alike, as the lowest.
+        { { 0.3, 0.3, 0.3, 0.1 }, 0.1 }, { std::vector<double>(50, 0.02), inf }, // 2% each: none over 2%
+        { std::vector<double>(50, 0.03), 0.03 }, // 50 names cannot keep under 2% each: alike
     };
-    for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(detail::DampedChance(c.chance), c.damped) << c.chance;
-        EXPECT_EQ(detail::KeptShare(c.chance), c.kept) << c.chance;
-    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_DOUBLE_EQ(detail::CapFor(cases[i].likeliest), cases[i].cap) << i;
+    // A run keeps cap / chance of a capped name's draws, out of 2^32.
+    EXPECT_EQ(detail::KeptShare(0.01, 0.02), 0xFFFFFFFFu); // under the cap: all kept
+    EXPECT_EQ(detail::KeptShare(0.04, 0.02), 0x80000000u); // 2^32 * 1/2
+    EXPECT_EQ(detail::KeptShare(0.08, 0.02), 0x40000000u); // 2^32 * 1/4
+    EXPECT_EQ(detail::KeptShare(1.0, 0.02), 85899345u); // 2^32 * 0.02 = 85899345.92
+    EXPECT_EQ(detail::KeptShare(0.5, inf), 0xFFFFFFFFu); // no cap
 }

@@ -193,7 +193,11 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
     const TLetterModel& model = style.Model(alphabet);
     const auto& letters = AlphabetLetters(alphabet);
     const auto vowels = static_cast<std::uint8_t>(LetterTable(alphabet, lcVowel).size());
-    const std::set<std::string> examples(model.examples().begin(), model.examples().end());
+    // A list of one's own never gives its names, nor an offensive word of any language.
+    std::set<std::string> examples(model.examples().begin(), model.examples().end());
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        for (const std::string& word : ReadWordList(BuiltInOffensiveWords(static_cast<TBuiltInStyle>(s))))
+            examples.insert(SpelledFor(word, alphabet));
     std::map<std::string, double> chance;
     double total = 0;
     std::vector<std::uint8_t> row;
@@ -216,13 +220,27 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
         }
     };
     walk(walk, 1.0);
+    // The cap on the likeliest names, over the names a run gives.
+    double left = 1;
+    for (const auto& [name, p] : chance)
+        if (examples.count(name) && p / total >= detail::kLikelyFrom / 2)
+            left -= p / total;
+    left = std::max(left, detail::kLikelyFrom);
+    std::vector<double> likeliest;
+    for (const auto& [name, p] : chance)
+        if (!examples.count(name) && p / total >= detail::kLikelyFrom)
+            likeliest.push_back(p / total / left);
+    std::sort(likeliest.begin(), likeliest.end(), std::greater<>());
+    const double cap = detail::CapFor(likeliest) * left;
     double kept = 0;
     for (auto it = chance.begin(); it != chance.end();) {
         if (examples.count(it->first)) {
             it = chance.erase(it);
             continue;
         }
-        it->second = detail::DampedChance(it->second / total);
+        it->second /= total;
+        if (it->second >= detail::kLikelyFrom)
+            it->second = std::min(it->second, cap);
         kept += it->second;
         ++it;
     }
