@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,25 +76,31 @@ TEST(ReadWeightedNames, WeighsNamesByThePeopleWhoBearThem)
     }
 }
 
-// Each built-in style has women's and men's names; a style of one sex learns from its own list
-// and still never gives a name of either.
-TEST(BuiltInStyle, WomensAndMensNames)
+// Every built-in style has women's and men's names; a style of one sex learns from its own list
+// and still never gives a name of either. Its voice is a language tag as BCP 47 writes one: two or
+// three small letters, then a country in capitals.
+TEST(BuiltInStyle, WomensAndMensNamesAndAVoice)
 {
-    for (const TBuiltInStyle style : { bsAlbanian, bsEnglish, bsFrench }) {
+    for (int s = 0; s < kBuiltInStyleCount; ++s) {
+        const auto style = static_cast<TBuiltInStyle>(s);
+        SCOPED_TRACE(BuiltInStyleName(style));
         const auto either = BuiltInStyle(style);
         for (const TNameSex sex : { nsFemale, nsMale }) {
             EXPECT_FALSE(ReadWeightedNames(BuiltInNames(style, sex)).empty());
             EXPECT_EQ(BuiltInStyle(style, sex)->words(), either->words());
             EXPECT_NE(BuiltInStyle(style, sex), either);
         }
+        EXPECT_TRUE(std::regex_match(std::string(BuiltInStyleVoice(style)), std::regex("[a-z]{2,3}-[A-Z]{2}")))
+            << BuiltInStyleVoice(style);
     }
 }
 
 // The built-in word lists are folded already: each line is one word as the engine folds it.
 TEST(BuiltInStyle, WordListsHoldOneFoldedWordALine)
 {
-    for (const TBuiltInStyle style : { bsAlbanian, bsEnglish, bsFrench })
-        for (const std::string_view text : { BuiltInCommonWords(style), BuiltInOffensiveWords(style) }) {
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        for (const auto style = static_cast<TBuiltInStyle>(s);
+             const std::string_view text : { BuiltInCommonWords(style), BuiltInOffensiveWords(style) }) {
             ASSERT_FALSE(text.empty()) << BuiltInStyleName(style);
             ASSERT_EQ(text.back(), '\n') << BuiltInStyleName(style);
             std::size_t lines = 0;
