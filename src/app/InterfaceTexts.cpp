@@ -24,9 +24,6 @@ constexpr TTranslations kTexts[] = {
 
     { "Stili", "Style", "Style" },
     { "Shkronja rastësisht", "Letters at Random", "Lettres au hasard" },
-    { "Si emnat shqip", "Like Albanian Names", "Comme des noms albanais" },
-    { "Si emnat anglisht", "Like English Names", "Comme des noms anglais" },
-    { "Si emnat frëngjisht", "Like French Names", "Comme des noms français" },
     { "Si emnat e një skedari…", "Like Names from a File…", "Comme des noms d'un fichier…" },
     { "Asnjë emën dy herë", "No Name Twice", "Aucun nom deux fois" },
     { "Emna grash ose burrash", "Female or Male Names", "Noms féminins ou masculins" },
@@ -77,6 +74,9 @@ constexpr TTranslations kTexts[] = {
     { "Emni nuk mundet me u dëgjue: nuk asht instalue asnjë zë frëngjisht.",
         "The name cannot be heard: no French voice is installed.",
         "Le nom ne peut pas être écouté : aucune voix française n'est installée." },
+    { "Emni nuk mundet me u dëgjue: nuk asht instalue asnjë zë për \"%1\".",
+        "The name cannot be heard: no voice is installed for \"%1\".",
+        "Le nom ne peut pas être écouté : aucune voix n'est installée pour « %1 »." },
 
     { "Vendi %1", "Slot %1", "Emplacement %1" },
     { "Një zanore, një bashkëtingëllore ose asgjë në këtë vend të emrit",
@@ -93,10 +93,46 @@ constexpr TTranslations kTexts[] = {
 };
 static_assert(std::size(kTexts) == itTextCount_, "a text in each language for every TInterfaceText");
 
+// The captions of the built-in styles, one row a style, in the order of BuiltInStyles.def. They
+// are here, not in that list, because they are the window's texts like every other: the engine and
+// the command line never show them, the README's rule keeps all the window says in this file, and
+// whoever moves the window's texts into a data file takes this table with the rest. Each row names
+// its style, so that one out of place fails the build instead of captioning another style.
+struct TStyleCaption {
+    korvanel::TBuiltInStyle style;
+    TTranslations caption; // "Like Italian Names": "Si emnat italisht", "Comme des noms italiens"
+};
+
+constexpr TStyleCaption kStyleCaptions[] = {
+    { korvanel::bsAlbanian, { "Si emnat shqip", "Like Albanian Names", "Comme des noms albanais" } },
+    { korvanel::bsEnglish, { "Si emnat anglisht", "Like English Names", "Comme des noms anglais" } },
+    { korvanel::bsFrench, { "Si emnat frëngjisht", "Like French Names", "Comme des noms français" } },
+};
+
+constexpr bool EveryStyleInItsPlace()
+{
+    if (std::size(kStyleCaptions) != korvanel::kBuiltInStyleCount)
+        return false;
+    for (std::size_t s = 0; s < std::size(kStyleCaptions); ++s)
+        if (kStyleCaptions[s].style != static_cast<korvanel::TBuiltInStyle>(s))
+            return false;
+    return true;
+}
+static_assert(EveryStyleInItsPlace(), "one caption row for every built-in style, in the order of BuiltInStyles.def");
+
+QString Translated(TInterfaceLanguage language, const TTranslations& row)
+{
+    return QString::fromUtf8(language == ilIllyrian ? row.illyrian : language == ilEnglish ? row.english : row.french);
+}
+
 } // namespace
 
 QString InterfaceText(TInterfaceLanguage language, TInterfaceText text)
 {
-    const TTranslations& row = kTexts[text];
-    return QString::fromUtf8(language == ilIllyrian ? row.illyrian : language == ilEnglish ? row.english : row.french);
+    return Translated(language, kTexts[text]);
+}
+
+QString StyleCaption(TInterfaceLanguage language, korvanel::TBuiltInStyle style)
+{
+    return Translated(language, kStyleCaptions[style].caption);
 }

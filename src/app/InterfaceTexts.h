@@ -2,6 +2,8 @@
 // Every text of the main window that follows its language, in each of the three.
 #pragma once
 
+#include "engine/NameStyle.h"
+
 #include <QString>
 
 enum TInterfaceLanguage { ilIllyrian, ilEnglish, ilFrench };
@@ -19,10 +21,7 @@ enum TInterfaceText {
     itFileExists,
     // The Style menu.
     itStyle,
-    itRandom,
-    itLikeAlbanian,
-    itLikeEnglish,
-    itLikeFrench,
+    itRandom, // the built-in styles' captions follow it, from StyleCaption
     itLikeFile,
     itUnique,
     itEitherSex,
@@ -43,12 +42,14 @@ enum TInterfaceText {
     itCopy,
     itSelectAll,
     itHear,
-    // Why the names cannot be heard, told with the greyed-out "Hear the Name"; the three voices in
-    // the order of VoiceLanguage.
+    // Why the names cannot be heard, told with the greyed-out "Hear the Name": the voices of the
+    // window's languages, in the order of TInterfaceLanguage, then that of another built-in style,
+    // whose caption is %1.
     itNoSpeech,
     itNoAlbanianVoice,
     itNoEnglishVoice,
     itNoFrenchVoice,
+    itNoStyleVoice,
     // Heard only: the names and descriptions of controls without a caption of their own.
     itSlot,
     itSlotDescription,
@@ -64,3 +65,5 @@ enum TInterfaceText {
 };
 
 QString InterfaceText(TInterfaceLanguage language, TInterfaceText text);
+// The caption of the built-in style's item in the Style menu, such as "Like Albanian Names".
+QString StyleCaption(TInterfaceLanguage language, korvanel::TBuiltInStyle style);
