@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 using namespace korvanel;
 
@@ -97,9 +98,14 @@ void tst_Styles::menuTexts()
     item(qPrintable(languageItem))->trigger();
     auto* menu = form->findChild<QMenu*>("Stili1");
     QCOMPARE(menu->title(), texts[0]);
+    // The items the window has always had; the built-in styles added since are in everyBuiltInStyle.
+    QList<QAction*> later;
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        if (const auto style = TBuiltInStyle(s); style != bsAlbanian && style != bsEnglish && style != bsFrench)
+            later << form->builtInStyleItem(style);
     QStringList shown;
     for (QAction* action : menu->actions())
-        if (!action->isSeparator())
+        if (!action->isSeparator() && !later.contains(action))
             shown << action->text();
     QCOMPARE(shown, texts.mid(1));
 
@@ -115,7 +121,7 @@ void tst_Styles::everyBuiltInStyle_data()
 {
     QTest::addColumn<int>("style");
     for (int s = 0; s < kBuiltInStyleCount; ++s)
-        QTest::newRow(BuiltInStyleName(TBuiltInStyle(s)).data()) << s;
+        QTest::newRow(std::string(BuiltInStyleName(TBuiltInStyle(s))).c_str()) << s;
 }
 
 // Every style of BuiltInStyles.def has its item in the Style menu: named after its Albanian

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numeric>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,8 +90,14 @@ TEST(BuiltInStyle, WomensAndMensNamesAndAVoice)
             EXPECT_EQ(BuiltInStyle(style, sex)->words(), either->words());
             EXPECT_NE(BuiltInStyle(style, sex), either);
         }
-        EXPECT_TRUE(std::regex_match(std::string(BuiltInStyleVoice(style)), std::regex("[a-z]{2,3}-[A-Z]{2}")))
-            << BuiltInStyleVoice(style);
+        const std::string_view voice = BuiltInStyleVoice(style);
+        const std::size_t dash = voice.find('-');
+        const auto all = [](std::string_view part, char from, char to) {
+            return std::all_of(part.begin(), part.end(), [=](char c) { return c >= from && c <= to; });
+        };
+        EXPECT_TRUE((dash == 2 || dash == 3) && all(voice.substr(0, dash), 'a', 'z') && voice.size() == dash + 3
+            && all(voice.substr(dash + 1), 'A', 'Z'))
+            << voice;
     }
 }
 
