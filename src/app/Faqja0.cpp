@@ -18,6 +18,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +28,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <limits>
+#include <numeric>
 #include <optional>
 
 using namespace korvanel;
@@ -98,6 +101,24 @@ int ParseCount(const QString& text)
     return static_cast<int>(value);
 }
 
+// A menu item made in code is named as the form's are, after its Albanian caption with a number:
+// "Si emnat frëngjisht" gives SiEmnatFrengjisht1. Marks on letters (ë, ç) are left out with
+// anything that is not a letter of A to Z.
+QString ItemName(const QString& caption)
+{
+    QString name;
+    bool wordStart = true;
+    for (const QChar c : caption.normalized(QString::NormalizationForm_D)) {
+        if (c.isSpace()) {
+            wordStart = true;
+        } else if (c.unicode() < 128 && c.isLetter()) {
+            name += wordStart ? c.toUpper() : c;
+            wordStart = false;
+        }
+    }
+    return name + u'1';
+}
+
 QString Megabytes(std::uint64_t bytes)
 {
     return QLocale::c().formattedDataSize(
@@ -150,10 +171,15 @@ TForm1::TForm1(QWidget* parent)
     styleItem_ = ui_->ShkronjaRastesisht1;
     handle(ui_->ShkronjaRastesisht1, &QAction::triggered, &TForm1::ShkronjaRastesisht1Click);
     handle(ui_->SiEmnatESkedarit1, &QAction::triggered, &TForm1::SiEmnatESkedarit1Click);
+    styleItemsEnd_ = ui_->Stili1->insertSeparator(ui_->SiEmnatESkedarit1);
     for (int s = 0; s < kBuiltInStyleCount; ++s) {
         const auto style = static_cast<TBuiltInStyle>(s);
-        styles->addAction(BuiltInStyleItem(style));
-        connect(BuiltInStyleItem(style), &QAction::triggered, this,
+        auto* item = new QAction(this);
+        item->setObjectName(ItemName(StyleCaption(ilIllyrian, style)));
+        item->setCheckable(true);
+        styles->addAction(item);
+        styleItems_[s] = item;
+        connect(item, &QAction::triggered, this,
             [this, style] { ReportExceptions([this, style] { ChooseBuiltInStyle(style); }); });
     }
     auto* sexes = new QActionGroup(this);
@@ -366,7 +392,7 @@ void TForm1::StartRun(const TGenerationJob& job)
                             .arg(Megabytes(needed), Megabytes(available)));
 
     lastJob_ = job;
-    runStyle_ = CheckedRunStyle();
+    runStyle_ = builtInStyle_;
     createHadFocus_ = ui_->Button2->hasFocus();
     ui_->Button2->setEnabled(false);
     ui_->Memo1->clear();
@@ -447,12 +473,13 @@ void TForm1::SetLanguage(TInterfaceLanguage language)
     FileExistsMessage = Text(itFileExists);
     ui_->Stili1->setTitle(Text(itStyle));
     const std::pair<QAction*, TInterfaceText> items[] = { { ui_->MajmenEmnat1, itSave }, { ui_->PerKorvanel1, itAbout },
-        { ui_->ShkronjaRastesisht1, itRandom }, { ui_->SiEmnatShqip1, itLikeAlbanian },
-        { ui_->SiEmnatAnglisht1, itLikeEnglish }, { ui_->SiEmnatFrengjisht1, itLikeFrench },
-        { ui_->SiEmnatESkedarit1, itLikeFile }, { ui_->AsnjiEmen1, itUnique },
+        { ui_->ShkronjaRastesisht1, itRandom }, { ui_->SiEmnatESkedarit1, itLikeFile }, { ui_->AsnjiEmen1, itUnique },
         { ui_->EmnaGrashOseBurrash1, itEitherSex }, { ui_->EmnaGrash1, itFemale }, { ui_->EmnaBurrash1, itMale } };
     for (const auto& [item, text] : items)
         item->setText(Text(text));
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        styleItems_[s]->setText(StyleCaption(language_, static_cast<TBuiltInStyle>(s)));
+    SortStyleItems();
     ui_->Memo1->setMenuTexts(Text(itCopy), Text(itSelectAll), Text(itHear));
     ShowSexItems();
     SetSpokenTexts();
@@ -484,22 +511,23 @@ void TForm1::ChooseStyle(QAction* item, std::shared_ptr<const TNameStyle> style)
     ShowSexItems();
 }
 
-QAction* TForm1::BuiltInStyleItem(TBuiltInStyle style) const
+// The built-in styles in the order of their captions as the window's language sorts them, so that
+// a style is found where the eye, the arrow keys and a screen reader's list expect it whatever
+// the language; their captions all begin alike, so the order is that of the languages' names.
+void TForm1::SortStyleItems()
 {
-    switch (style) {
-    case bsAlbanian:
-        return ui_->SiEmnatShqip1;
-    case bsEnglish:
-        return ui_->SiEmnatAnglisht1;
-    case bsFrench:
-        return ui_->SiEmnatFrengjisht1;
-    }
-    return nullptr;
+    std::array<int, kBuiltInStyleCount> order {};
+    std::iota(order.begin(), order.end(), 0);
+    const QCollator collator(WindowVoice(language_));
+    std::stable_sort(order.begin(), order.end(),
+        [&](int a, int b) { return collator.compare(styleItems_[a]->text(), styleItems_[b]->text()) < 0; });
+    for (const int s : order)
+        ui_->Stili1->insertAction(styleItemsEnd_, styleItems_[s]); // moved when it is there already
 }
 
 void TForm1::ChooseBuiltInStyle(TBuiltInStyle style)
 {
-    ChooseStyle(BuiltInStyleItem(style), BuiltInStyle(style, sex_));
+    ChooseStyle(styleItems_[style], BuiltInStyle(style, sex_));
     builtInStyle_ = style;
     ShowSexItems();
 }
@@ -524,20 +552,7 @@ void TForm1::ShowSexItems()
     }
 }
 
-RunStyle TForm1::CheckedRunStyle() const
-{
-    if (styleItem_ == ui_->SiEmnatShqip1)
-        return RunStyle::Albanian;
-    if (styleItem_ == ui_->SiEmnatAnglisht1)
-        return RunStyle::English;
-    if (styleItem_ == ui_->SiEmnatFrengjisht1)
-        return RunStyle::French;
-    if (styleItem_ == ui_->SiEmnatESkedarit1)
-        return RunStyle::OwnList;
-    return RunStyle::Random;
-}
-
-VoiceLanguage TForm1::ListVoice() const
+QLocale TForm1::ListVoice() const
 {
     return VoiceFor(listAlphabet_, listStyle_, language_);
 }
@@ -547,19 +562,23 @@ QString TForm1::HearReason() const
     Platform& platform = Platform::instance();
     if (platform.speechStatus() == Platform::SpeechStatus::Unavailable)
         return Text(itNoSpeech);
-    const VoiceLanguage voice = ListVoice();
-    if (!platform.hasVoice(VoiceLocale(voice)))
-        return Text(static_cast<TInterfaceText>(itNoAlbanianVoice + static_cast<int>(voice)));
-    return {};
+    const QLocale voice = ListVoice();
+    if (platform.hasVoice(voice))
+        return {};
+    // The window's languages have a text of their own; another style's voice is named by its caption.
+    for (const TInterfaceLanguage window : { ilIllyrian, ilEnglish, ilFrench })
+        if (WindowVoice(window).language() == voice.language())
+            return Text(static_cast<TInterfaceText>(itNoAlbanianVoice + static_cast<int>(window)));
+    return Text(itNoStyleVoice).arg(listStyle_ ? StyleCaption(language_, *listStyle_) : voice.nativeLanguageName());
 }
 
 void TForm1::DegjoEmnin1Click(const QStringList& names)
 {
-    const VoiceLanguage voice = ListVoice();
+    const QLocale voice = ListVoice();
     QStringList spoken;
     for (const QString& name : names)
         spoken << SpokenName(name, voice);
-    Platform::instance().speak(VoiceLocale(voice), spoken);
+    Platform::instance().speak(voice, spoken);
 }
 
 void TForm1::ShkronjaRastesisht1Click()

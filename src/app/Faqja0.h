@@ -38,6 +38,7 @@ public:
     // The job of the run going on, or of the last one started.
     const korvanel::TGenerationJob& lastJob() const { return lastJob_; }
     const QString& fileExistsMessage() const { return FileExistsMessage; }
+    QAction* builtInStyleItem(korvanel::TBuiltInStyle style) const { return styleItems_[style]; }
 
     void FormShow();
     void Button1Click();
@@ -54,8 +55,10 @@ public:
     void Tevrant1Click();
     // The Style menu, named like the others after its Albanian captions: the styles are a group
     // of which one is checked; "no name twice" (AsnjiEmen1) is read when a run starts. The items
-    // of the built-in styles (SiEmnatShqip1, SiEmnatAnglisht1, SiEmnatFrengjisht1) share one
-    // handler, ChooseBuiltInStyle.
+    // of the built-in styles are made from BuiltInStyles.def, each named after its Albanian
+    // caption (SiEmnatShqip1, SiEmnatAnglisht1, SiEmnatFrengjisht1, ...), between separators and
+    // sorted by their captions in the window's language; they share one handler,
+    // ChooseBuiltInStyle.
     void ShkronjaRastesisht1Click();
     void SiEmnatESkedarit1Click();
     // Women's names, men's names or either, for the built-in styles: a group of which one is
@@ -94,13 +97,12 @@ private:
     void ApplyFonts();
     void FitCaptions();
     void ChooseStyle(QAction* item, std::shared_ptr<const korvanel::TNameStyle> style);
-    QAction* BuiltInStyleItem(korvanel::TBuiltInStyle style) const;
+    void SortStyleItems();
     void ChooseBuiltInStyle(korvanel::TBuiltInStyle style);
     void ChooseSex(korvanel::TNameSex sex);
     void ShowSexItems();
     QString Text(TInterfaceText which) const;
-    korvanel::RunStyle CheckedRunStyle() const;
-    korvanel::VoiceLanguage ListVoice() const;
+    QLocale ListVoice() const;
     void SetSpokenTexts();
     void SetNamesMadeText();
 
@@ -121,10 +123,12 @@ private:
     std::shared_ptr<const korvanel::TNameStyle> style_; // letters at random when empty
     QAction* styleItem_ = nullptr; // the checked style, to go back to when a file cannot be used
     std::optional<korvanel::TBuiltInStyle> builtInStyle_; // when the style is a built-in one
+    std::array<QAction*, korvanel::kBuiltInStyleCount> styleItems_ {}; // by TBuiltInStyle
+    QAction* styleItemsEnd_ = nullptr; // the separator after them
     korvanel::TNameSex sex_ = korvanel::nsEither;
-    // The style and alphabet of the run going on or last started, and of the names listed: the
-    // names keep the voice of the run that made them whatever is chosen since.
-    korvanel::RunStyle runStyle_ = korvanel::RunStyle::Random;
-    korvanel::RunStyle listStyle_ = korvanel::RunStyle::Random;
+    // The built-in style, if any, and alphabet of the run going on or last started, and of the
+    // names listed: the names keep the voice of the run that made them whatever is chosen since.
+    std::optional<korvanel::TBuiltInStyle> runStyle_;
+    std::optional<korvanel::TBuiltInStyle> listStyle_;
     korvanel::TAlphabet listAlphabet_ = korvanel::abStandard;
 };

@@ -7,6 +7,8 @@
 #include <QTextToSpeech>
 #include <QThread>
 
+#include <utility>
+
 namespace korvanel {
 
 namespace {
@@ -26,11 +28,9 @@ public:
 protected:
     void run() override
     {
-        // The one step that blocks: the engine connects to the dispatcher, starting it if need be.
-        QTextToSpeech speech(QStringLiteral("speechd"));
-        service_.engineUp(speech);
+        service_.connectEngine();
         exec();
-        service_.speech_ = nullptr;
+        delete std::exchange(service_.speech_, nullptr);
     }
 
 private:
@@ -66,15 +66,19 @@ void SpeechService::start()
     thread_->start();
 }
 
-void SpeechService::engineUp(QTextToSpeech& speech)
+// The one step that blocks: the engine connects to the dispatcher, starting it if need be.
+void SpeechService::connectEngine()
 {
-    const bool up = speech.state() != QTextToSpeech::Error;
+    delete std::exchange(speech_, nullptr);
+    auto* speech = new QTextToSpeech(QStringLiteral("speechd"));
+    // The engine tells a text it could not hand to the dispatcher only so.
+    QObject::connect(speech, &QTextToSpeech::errorOccurred, speech, [this] { sayFailed_ = true; });
+    const bool up = speech->state() != QTextToSpeech::Error;
     {
         QMutexLocker lock(&mutex_);
-        if (up)
-            locales_ = speech.availableLocales();
+        locales_ = up ? speech->availableLocales() : QList<QLocale> {};
     }
-    speech_ = &speech;
+    speech_ = speech;
     status_ = up ? Platform::SpeechStatus::Ready : Platform::SpeechStatus::Unavailable;
 }
 
@@ -116,15 +120,31 @@ void SpeechService::speak(const QLocale& locale, const QStringList& texts)
 
 void SpeechService::sayNow(const QLocale& locale, const QString& text)
 {
-    if (!speech_ || status_ != Platform::SpeechStatus::Ready)
+    if (!speech_ || status_ != Platform::SpeechStatus::Ready || handedOver(locale, text))
         return;
+    // The dispatcher the engine connected to is gone: it crashed, or the desktop's speech was
+    // restarted. The engine never connects again by itself, so a new one does, which starts a
+    // dispatcher again where it can; where none comes, the status says so and the window greys
+    // "Hear the Name" out.
+    status_ = Platform::SpeechStatus::Starting;
+    connectEngine();
+    if (status_ == Platform::SpeechStatus::Ready)
+        handedOver(locale, text);
+}
+
+// Whether the text reached the dispatcher, or needs no voice it has; false when the connection
+// is gone.
+bool SpeechService::handedOver(const QLocale& locale, const QString& text)
+{
     const QLocale voice = voiceLocale(locale);
     if (voice == QLocale::c())
-        return;
+        return true;
     speech_->stop();
     if (speech_->locale() != voice)
         speech_->setLocale(voice);
+    sayFailed_ = false;
     speech_->say(text);
+    return !sayFailed_;
 }
 
 void SpeechService::stop()

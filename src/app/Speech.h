@@ -40,8 +40,9 @@ public:
 
 private:
     class Thread;
-    void engineUp(QTextToSpeech& speech);
+    void connectEngine();
     void sayNow(const QLocale& locale, const QString& text);
+    bool handedOver(const QLocale& locale, const QString& text);
     QLocale voiceLocale(const QLocale& locale) const;
 
     std::unique_ptr<Thread> thread_;
@@ -49,7 +50,8 @@ private:
     std::atomic<Platform::SpeechStatus> status_ { Platform::SpeechStatus::NotStarted };
     mutable QMutex mutex_;
     QList<QLocale> locales_; // the voices' languages, once the service is up
-    QTextToSpeech* speech_ = nullptr; // on the speech thread only
+    QTextToSpeech* speech_ = nullptr; // on the speech thread only, which owns it
+    bool sayFailed_ = false; // on the speech thread: the engine's say() did not reach the dispatcher
 };
 
 } // namespace korvanel

@@ -3,48 +3,33 @@
 
 namespace korvanel {
 
-VoiceLanguage VoiceFor(TAlphabet alphabet, RunStyle style, TInterfaceLanguage window)
+namespace {
+
+QLocale StyleVoice(TBuiltInStyle style)
+{
+    const std::string_view tag = BuiltInStyleVoice(style);
+    return QLocale(QString::fromLatin1(tag.data(), static_cast<qsizetype>(tag.size())));
+}
+
+} // namespace
+
+QLocale WindowVoice(TInterfaceLanguage window)
+{
+    // In the order of TInterfaceLanguage.
+    constexpr TBuiltInStyle kWindowStyles[] = { bsAlbanian, bsEnglish, bsFrench };
+    return StyleVoice(kWindowStyles[window]);
+}
+
+QLocale VoiceFor(TAlphabet alphabet, std::optional<TBuiltInStyle> style, TInterfaceLanguage window)
 {
     if (alphabet == abIllyrian)
-        return VoiceLanguage::Albanian;
-    switch (style) {
-    case RunStyle::Albanian:
-        return VoiceLanguage::Albanian;
-    case RunStyle::English:
-        return VoiceLanguage::English;
-    case RunStyle::French:
-        return VoiceLanguage::French;
-    case RunStyle::Random:
-    case RunStyle::OwnList:
-        break;
-    }
-    switch (window) {
-    case ilIllyrian:
-        return VoiceLanguage::Albanian;
-    case ilFrench:
-        return VoiceLanguage::French;
-    case ilEnglish:
-        break;
-    }
-    return VoiceLanguage::English;
+        return StyleVoice(bsAlbanian);
+    return style ? StyleVoice(*style) : WindowVoice(window);
 }
 
-QLocale VoiceLocale(VoiceLanguage language)
+QString SpokenName(const QString& name, const QLocale& voice)
 {
-    switch (language) {
-    case VoiceLanguage::Albanian:
-        return QLocale(QLocale::Albanian, QLocale::Albania);
-    case VoiceLanguage::French:
-        return QLocale(QLocale::French, QLocale::France);
-    case VoiceLanguage::English:
-        break;
-    }
-    return QLocale(QLocale::English, QLocale::UnitedKingdom);
-}
-
-QString SpokenName(const QString& name, VoiceLanguage language)
-{
-    return VoiceLocale(language).toLower(name.trimmed());
+    return voice.toLower(name.trimmed());
 }
 
 } // namespace korvanel

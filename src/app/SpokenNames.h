@@ -4,26 +4,25 @@
 
 #include "app/InterfaceTexts.h"
 #include "engine/NameEngine.h"
+#include "engine/NameStyle.h"
 
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 namespace korvanel {
 
-// The style of a run, as far as the voice of its names goes.
-enum class RunStyle { Random, Albanian, English, French, OwnList };
-
-enum class VoiceLanguage { Albanian, English, French };
+// The voice of names in the window's language: that of the built-in style of its language.
+QLocale WindowVoice(TInterfaceLanguage window);
 
 // Every name under the Illyrian alphabet is an Albanian one; under the Standard alphabet a name
-// like Albanian, English or French names is heard in that language, and letters at random or a
-// list of the user's own in the window's language.
-VoiceLanguage VoiceFor(TAlphabet alphabet, RunStyle style, TInterfaceLanguage window);
-
-QLocale VoiceLocale(VoiceLanguage language);
+// like a built-in style's names is heard in the style's language (BuiltInStyles.def), and letters
+// at random or a list of the user's own (no built-in style) in the window's language.
+QLocale VoiceFor(TAlphabet alphabet, std::optional<TBuiltInStyle> style, TInterfaceLanguage window);
 
 // The name as its language writes it, so that the voice reads it rather than spells out the
 // capitals: lower case (Ë becomes ë); the Illyrian digraphs are already Albanian spelling.
-QString SpokenName(const QString& name, VoiceLanguage language);
+QString SpokenName(const QString& name, const QLocale& voice);
 
 } // namespace korvanel

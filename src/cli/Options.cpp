@@ -42,13 +42,14 @@ constexpr OptionInfo kOptions[] = {
         "letters; illyrian: vowels add \xC3\x8B, consonants add DH GJ LL\n"
         "RR SH TH ZH and drop W, and each of these pairs in a model\n"
         "counts as one consonant (default: standard)" },
-    { OptionId::Like, "--like", "STYLE", "use albanian, english, french or a file of names, one a line, in UTF-8",
-        "make names that sound like albanian, english or french\n"
-        "names, or like the names in the file STYLE (UTF-8 text, one\n"
-        "name a line); the letters still keep the pattern, and no\n"
-        "name of the examples is printed (default: letters at random)",
+    { OptionId::Like, "--like", "STYLE", "use %STYLES,% or a file of names, one a line, in UTF-8",
+        "make names that sound like the names of a built-in STYLE,\n"
+        "or like the names in the file STYLE (UTF-8 text, one name\n"
+        "a line); the letters still keep the pattern, and no name of\n"
+        "the examples is printed (default: letters at random); the\n"
+        "built-in styles are %STYLES%",
         &Options::like, true },
-    { OptionId::Sex, "--sex", "SEX", "use female or male, with --like albanian, english or french",
+    { OptionId::Sex, "--sex", "SEX", "use female or male, with --like %STYLES%",
         "make women's names (female) or men's names (male) that sound\n"
         "like the --like style's (default: either)" },
     { OptionId::Begins, "--begins", "TEXT", "give letters of the alphabet that fit the first slots, such as KR",
@@ -105,6 +106,50 @@ Examples:
 )";
 
 constexpr std::size_t kHelpColumn = 20;
+constexpr std::size_t kHelpWidth = 80; // the longest line the help has always had
+
+// The table's texts name the built-in styles through two marks, so that a new style in
+// BuiltInStyles.def is in the help and in every message at once: %STYLES% lists them as a choice
+// ("albanian, english or french"), %STYLES,% lists them before a last choice of the text's own
+// ("albanian, english, french or a file").
+std::string WithStyles(std::string_view text)
+{
+    std::string all;
+    std::string choice;
+    for (int s = 0; s < kBuiltInStyleCount; ++s) {
+        const std::string_view name = BuiltInStyleName(static_cast<TBuiltInStyle>(s));
+        all += (s == 0 ? "" : ", ") + std::string(name);
+        choice += (s == 0 ? "" : s + 1 == kBuiltInStyleCount ? " or " : ", ") + std::string(name);
+    }
+    std::string expanded(text);
+    for (const auto& [mark, names] :
+        { std::pair { std::string_view("%STYLES,%"), &all }, std::pair { std::string_view("%STYLES%"), &choice } })
+        for (std::size_t at; (at = expanded.find(mark)) != std::string::npos;)
+            expanded.replace(at, mark.size(), *names);
+    return expanded;
+}
+
+// A line of the help cut at spaces to fit beside the option names.
+std::string WrappedHelpLine(std::string_view line)
+{
+    std::string wrapped;
+    std::size_t width = 0;
+    while (!line.empty()) {
+        const std::size_t end = std::min(line.find(' '), line.size());
+        const std::string_view word = line.substr(0, end);
+        if (width > 0 && kHelpColumn + width + 1 + word.size() > kHelpWidth) {
+            wrapped += '\n';
+            width = 0;
+        } else if (width > 0) {
+            wrapped += ' ';
+            ++width;
+        }
+        wrapped += word;
+        width += word.size();
+        line.remove_prefix(std::min(end + 1, line.size()));
+    }
+    return wrapped;
+}
 
 const OptionInfo& Info(OptionId id)
 {
@@ -148,14 +193,14 @@ std::uint64_t ParseNumber(const OptionInfo& option, std::string_view text, std::
     const auto number = ParseWhole(text);
     const std::string what = std::string(option.name) + " " + Quoted(text) + " ";
     if (!number)
-        UsageError(what + "is not a whole number; " + std::string(option.allowed));
+        UsageError(what + "is not a whole number; " + WithStyles(option.allowed));
     const std::string less = "is less than " + std::to_string(least) + "; ";
     if (number->negative)
-        UsageError(what + (least == 0 ? "is negative; " : less) + std::string(option.allowed));
+        UsageError(what + (least == 0 ? "is negative; " : less) + WithStyles(option.allowed));
     if (!number->tooLarge && number->value < least)
-        UsageError(what + less + std::string(option.allowed));
+        UsageError(what + less + WithStyles(option.allowed));
     if (number->tooLarge || number->value > most)
-        UsageError(what + "is too large; " + std::string(option.allowed));
+        UsageError(what + "is too large; " + WithStyles(option.allowed));
     return number->value;
 }
 
@@ -172,7 +217,7 @@ TNameSex ParseSex(const OptionInfo& option, std::string_view text)
         return nsFemale;
     if (EqualsIgnoringCase(text, "male"))
         return nsMale;
-    UsageError(std::string(option.name) + " " + Quoted(text) + " is not known; " + std::string(option.allowed));
+    UsageError(std::string(option.name) + " " + Quoted(text) + " is not known; " + WithStyles(option.allowed));
 }
 
 TAlphabet ParseAlphabet(const OptionInfo& option, std::string_view text)
@@ -181,7 +226,7 @@ TAlphabet ParseAlphabet(const OptionInfo& option, std::string_view text)
         return abStandard;
     if (EqualsIgnoringCase(text, "illyrian"))
         return abIllyrian;
-    UsageError(std::string(option.name) + " " + Quoted(text) + " is not known; " + std::string(option.allowed));
+    UsageError(std::string(option.name) + " " + Quoted(text) + " is not known; " + WithStyles(option.allowed));
 }
 
 } // namespace
@@ -193,7 +238,12 @@ std::string OptionName(OptionId id)
 
 std::string AllowedValues(OptionId id)
 {
-    return std::string(Info(id).allowed);
+    return WithStyles(Info(id).allowed);
+}
+
+std::string BuiltInStyleChoice()
+{
+    return WithStyles("%STYLES%");
 }
 
 Options ParseOptions(std::span<const std::string_view> args)
@@ -221,14 +271,14 @@ Options ParseOptions(std::span<const std::string_view> args)
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            UsageError(std::string(name) + " needs a value; " + std::string(option->allowed));
+            UsageError(std::string(name) + " needs a value; " + AllowedValues(option->id));
         }
         if (std::find(seen.begin(), seen.end(), option->id) != seen.end())
             UsageError(std::string(name) + " is given twice; give each option once");
         seen.push_back(option->id);
 
         if (option->file && value.empty())
-            UsageError(std::string(name) + " needs a file name; " + std::string(option->allowed));
+            UsageError(std::string(name) + " needs a file name; " + AllowedValues(option->id));
         if (option->text) {
             options.*option->text = std::string(value);
             continue;
@@ -278,10 +328,17 @@ std::string HelpText()
             head += " " + std::string(option.value);
         head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
         help += head;
-        for (const char c : option.help) {
-            help += c;
-            if (c == '\n')
-                help.append(kHelpColumn, ' ');
+        const std::string text = WithStyles(option.help);
+        for (std::size_t at = 0; at <= text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            if (at > 0)
+                help += '\n' + std::string(kHelpColumn, ' ');
+            for (const char c : WrappedHelpLine(std::string_view(text).substr(at, end - at))) {
+                help += c;
+                if (c == '\n')
+                    help.append(kHelpColumn, ' ');
+            }
+            at = end + 1;
         }
         help += '\n';
     }

@@ -36,6 +36,8 @@ enum class OptionId {
 std::string OptionName(OptionId id);
 // What a value of the option may be, as messages say it: "give ...".
 std::string AllowedValues(OptionId id);
+// The built-in styles --like takes, as a choice: "albanian, english or french".
+std::string BuiltInStyleChoice();
 
 struct Options {
     std::optional<std::string> model; // UTF-8, as given

@@ -96,7 +96,7 @@ std::shared_ptr<const TNameStyle> StyleFor(const std::string& like, std::optiona
             return BuiltInStyle(style, sex.value_or(nsEither));
     if (sex)
         UsageError(OptionName(OptionId::Sex) + " cannot be told from a list of names such as " + Quoted(like)
-            + "; give " + OptionName(OptionId::Like) + " albanian, english or french, or leave out "
+            + "; give " + OptionName(OptionId::Like) + " " + BuiltInStyleChoice() + ", or leave out "
             + OptionName(OptionId::Sex));
     return std::make_shared<const TNameStyle>(ReadList(OptionId::Like, like));
 }
@@ -211,8 +211,8 @@ TGenerationJob MakeJob(const Options& options)
         job.rules.ends = RuleText(OptionId::Ends, *options.ends, job);
     RefuseJob(job, options, patternText); // the texts, before the style's files are read
     if (options.sex && !options.like)
-        UsageError(OptionName(OptionId::Sex) + " needs a style of names; give " + OptionName(OptionId::Like)
-            + " albanian, english or french with it");
+        UsageError(OptionName(OptionId::Sex) + " needs a style of names; give " + OptionName(OptionId::Like) + " "
+            + BuiltInStyleChoice() + " with it");
     if (options.like)
         job.style = StyleFor(*options.like, options.sex);
     if (options.exclude)

@@ -228,11 +228,21 @@ const TLetterModel& TNameStyle::Model(TAlphabet alphabet) const
 std::string_view BuiltInStyleName(TBuiltInStyle style)
 {
     static constexpr std::string_view kNames[] = {
-#define KORVANEL_BUILT_IN_STYLE(style, name, language) #name,
+#define KORVANEL_BUILT_IN_STYLE(style, name, language, voice) #name,
 #include "engine/styles/BuiltInStyles.def"
 #undef KORVANEL_BUILT_IN_STYLE
     };
     return kNames[style];
+}
+
+std::string_view BuiltInStyleVoice(TBuiltInStyle style)
+{
+    static constexpr std::string_view kVoices[] = {
+#define KORVANEL_BUILT_IN_STYLE(style, name, language, voice) voice,
+#include "engine/styles/BuiltInStyles.def"
+#undef KORVANEL_BUILT_IN_STYLE
+    };
+    return kVoices[style];
 }
 
 std::vector<TExampleName> EitherSex(const std::vector<TExampleName>& female, const std::vector<TExampleName>& male)

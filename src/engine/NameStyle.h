@@ -70,18 +70,20 @@ private:
 };
 
 enum TBuiltInStyle {
-#define KORVANEL_BUILT_IN_STYLE(style, name, language) style,
+#define KORVANEL_BUILT_IN_STYLE(style, name, language, voice) style,
 #include "engine/styles/BuiltInStyles.def"
 #undef KORVANEL_BUILT_IN_STYLE
 };
 inline constexpr int kBuiltInStyleCount = 0
-#define KORVANEL_BUILT_IN_STYLE(style, name, language) +1
+#define KORVANEL_BUILT_IN_STYLE(style, name, language, voice) +1
 #include "engine/styles/BuiltInStyles.def"
 #undef KORVANEL_BUILT_IN_STYLE
     ;
 
 // The style's name as the command line takes it, such as "albanian".
 std::string_view BuiltInStyleName(TBuiltInStyle style);
+// The language its names are heard in, as a BCP 47 tag such as "sq-AL".
+std::string_view BuiltInStyleVoice(TBuiltInStyle style);
 
 // Women's names, men's names, or either: each built-in style has a list of each.
 enum TNameSex { nsEither, nsFemale, nsMale };

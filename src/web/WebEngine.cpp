@@ -29,9 +29,11 @@ namespace {
 enum TPageText {
 #define KORVANEL_WINDOW_TEXT(text, illyrian, english, french)
 #define KORVANEL_PAGE_TEXT(text, illyrian, english, french) text,
+#define KORVANEL_STYLE_CAPTION(style, illyrian, english, french)
 #include "texts/InterfaceTexts.def"
 #undef KORVANEL_WINDOW_TEXT
 #undef KORVANEL_PAGE_TEXT
+#undef KORVANEL_STYLE_CAPTION
 };
 
 // The most memory the names of one run may take in the page: their text and the place of each
@@ -79,11 +81,20 @@ std::string PageData()
               AppendJson(json, french);
               json += ']';
           };
+    // A built-in style's caption is the text itLike and the style's name, capitalised: itLikeAlbanian.
+    auto styleKey = [](korvanel::TBuiltInStyle style) {
+        std::string key = "itLike" + std::string(korvanel::BuiltInStyleName(style));
+        key[6] = static_cast<char>(key[6] - 'a' + 'A');
+        return key;
+    };
 #define KORVANEL_WINDOW_TEXT(name, illyrian, english, french) text(#name, illyrian, english, french);
 #define KORVANEL_PAGE_TEXT(name, illyrian, english, french) text(#name, illyrian, english, french);
+#define KORVANEL_STYLE_CAPTION(style, illyrian, english, french)                                                       \
+    text(styleKey(korvanel::style), illyrian, english, french);
 #include "texts/InterfaceTexts.def"
 #undef KORVANEL_WINDOW_TEXT
 #undef KORVANEL_PAGE_TEXT
+#undef KORVANEL_STYLE_CAPTION
     json += "},\"forms\":{";
     first = true;
     auto caption = [&](std::string_view name, std::string_view value) {
@@ -98,12 +109,14 @@ std::string PageData()
 #undef KORVANEL_FORM_CAPTION
     json += "},\"styles\":[";
     first = true;
-#define KORVANEL_BUILT_IN_STYLE(style, name, language)                                                                 \
+#define KORVANEL_BUILT_IN_STYLE(style, name, language, voice)                                                          \
     json += first ? "{\"name\":" : ",{\"name\":";                                                                      \
     first = false;                                                                                                     \
     AppendJson(json, #name);                                                                                           \
     json += ",\"language\":";                                                                                          \
     AppendJson(json, #language);                                                                                       \
+    json += ",\"voice\":";                                                                                             \
+    AppendJson(json, voice);                                                                                           \
     json += '}';
 #include "engine/styles/BuiltInStyles.def"
 #undef KORVANEL_BUILT_IN_STYLE

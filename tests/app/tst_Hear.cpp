@@ -18,9 +18,17 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace korvanel;
 
 namespace {
+
+// The styles that are not built in, beside TBuiltInStyle's values.
+constexpr int kRandom = -1;
+constexpr int kOwnList = -2;
 
 struct MenuItem {
     bool found = false;
@@ -103,7 +111,7 @@ void tst_Hear::speechStartsOnceTheWindowIsShown()
 
 void tst_Hear::voiceAndText_data()
 {
-    QTest::addColumn<QString>("styleItem");
+    QTest::addColumn<int>("style"); // a built-in style, or kRandom or kOwnList
     QTest::addColumn<bool>("illyrian");
     QTest::addColumn<QString>("languageItem");
     QTest::addColumn<QString>("voice"); // the locale the speech layer is given
@@ -111,34 +119,39 @@ void tst_Hear::voiceAndText_data()
     const struct {
         const char* item;
         const char* name;
-        const char* standardVoice; // empty: the window's language
-    } styles[] = { { "ShkronjaRastesisht1", "random", "" }, { "SiEmnatShqip1", "albanian", "sq_AL" },
-        { "SiEmnatAnglisht1", "english", "en_GB" }, { "SiEmnatFrengjisht1", "french", "fr_FR" },
-        { "SiEmnatESkedarit1", "own list", "" } };
-    const struct {
-        const char* item;
-        const char* name;
         const char* voice;
     } languages[] = { { "Shqip1", "albanian window", "sq_AL" }, { "English1", "english window", "en_GB" },
         { "Fran1", "french window", "fr_FR" } };
-    for (const auto& style : styles)
+    std::vector<std::pair<int, std::string>> styles { { kRandom, "random" }, { kOwnList, "own list" } };
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        styles.emplace_back(s, BuiltInStyleName(TBuiltInStyle(s)));
+    for (const auto& [style, name] : styles)
         for (const bool illyrian : { false, true })
             for (const auto& language : languages) {
-                const char* voice = illyrian ? "sq_AL" : *style.standardVoice ? style.standardVoice : language.voice;
-                QTest::addRow("%s, %s, %s", style.name, illyrian ? "illyrian" : "standard", language.name)
-                    << style.item << illyrian << language.item << voice;
+                // A built-in style's voice is its language's, as BuiltInStyles.def gives it.
+                QString voice = QString::fromLatin1(language.voice);
+                if (illyrian)
+                    voice = QStringLiteral("sq_AL");
+                else if (style >= 0)
+                    voice = QLocale(QString::fromLatin1(BuiltInStyleVoice(TBuiltInStyle(style)).data())).name();
+                QTest::addRow("%s, %s, %s", name.c_str(), illyrian ? "illyrian" : "standard", language.name)
+                    << style << illyrian << language.item << voice;
             }
 }
 
 // The name at the caret, in lower case, in the voice of its language.
 void tst_Hear::voiceAndText()
 {
-    QFETCH(QString, styleItem);
+    QFETCH(int, style);
     QFETCH(bool, illyrian);
     QFETCH(QString, languageItem);
     QFETCH(QString, voice);
+    QVERIFY2(QLocale(voice).language() != QLocale::C, qPrintable(voice)); // a tag QLocale knows
 
-    if (styleItem == QLatin1String("SiEmnatESkedarit1")) {
+    QAction* styleItem = style == kRandom ? item("ShkronjaRastesisht1")
+        : style == kOwnList               ? item("SiEmnatESkedarit1")
+                                          : form->builtInStyleItem(TBuiltInStyle(style));
+    if (style == kOwnList) {
         const QString path = folder_.filePath(QStringLiteral("names.txt"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -146,8 +159,8 @@ void tst_Hear::voiceAndText()
         file.close();
         platform->openAnswers << path;
     }
-    item(qPrintable(styleItem))->trigger();
-    QVERIFY(item(qPrintable(styleItem))->isChecked());
+    styleItem->trigger();
+    QVERIFY(styleItem->isChecked());
     if (illyrian)
         control<QRadioButton>("RadioButton2")->click();
     item(qPrintable(languageItem))->trigger();
@@ -170,25 +183,22 @@ void tst_Hear::voiceAndText()
 // Lower case as the language writes it; Ë stays a letter of its own, digraphs are letters.
 void tst_Hear::spokenNames_data()
 {
-    QTest::addColumn<int>("voice");
+    QTest::addColumn<QString>("voice");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("illyrian digraphs and Ë")
-        << int(VoiceLanguage::Albanian) << QStringLiteral("ZHËRRDA") << QStringLiteral("zhërrda");
-    QTest::newRow("gj, ll, th") << int(VoiceLanguage::Albanian) << QStringLiteral("GJELLTHA")
-                                << QStringLiteral("gjelltha");
-    QTest::newRow("english") << int(VoiceLanguage::English) << QStringLiteral("WILBRY") << QStringLiteral("wilbry");
-    QTest::newRow("french") << int(VoiceLanguage::French) << QStringLiteral("MARIETTE") << QStringLiteral("mariette");
-    QTest::newRow("a line break left") << int(VoiceLanguage::English) << QStringLiteral("ADAM\r")
-                                       << QStringLiteral("adam");
+    QTest::newRow("illyrian digraphs and Ë") << "sq-AL" << QStringLiteral("ZHËRRDA") << QStringLiteral("zhërrda");
+    QTest::newRow("gj, ll, th") << "sq-AL" << QStringLiteral("GJELLTHA") << QStringLiteral("gjelltha");
+    QTest::newRow("english") << "en-GB" << QStringLiteral("WILBRY") << QStringLiteral("wilbry");
+    QTest::newRow("french") << "fr-FR" << QStringLiteral("MARIETTE") << QStringLiteral("mariette");
+    QTest::newRow("a line break left") << "en-GB" << QStringLiteral("ADAM\r") << QStringLiteral("adam");
 }
 
 void tst_Hear::spokenNames()
 {
-    QFETCH(int, voice);
+    QFETCH(QString, voice);
     QFETCH(QString, name);
     QFETCH(QString, spoken);
-    QCOMPARE(SpokenName(name, static_cast<VoiceLanguage>(voice)), spoken);
+    QCOMPARE(SpokenName(name, QLocale(voice)), spoken);
 }
 
 // The voice is the run's: choosing another style or alphabet afterwards does not change it,

@@ -9,6 +9,7 @@
 #include "files/NameListFile.h"
 
 #include <QAccessible>
+#include <QCollator>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <set>
+#include <string>
 
 using namespace korvanel;
 
@@ -30,6 +33,8 @@ private slots:
 
     void menuTexts_data();
     void menuTexts();
+    void everyBuiltInStyle_data();
+    void everyBuiltInStyle();
     void builtInStylesShapeTheNames_data();
     void builtInStylesShapeTheNames();
     void listFromAFile();
@@ -72,9 +77,9 @@ void tst_Styles::menuTexts_data()
     QTest::addColumn<QString>("languageItem");
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("Illyrian") << "Shqip1"
-                              << QStringList { "Stili", "Shkronja rastësisht", "Si emnat shqip", "Si emnat anglisht",
-                                     "Si emnat frëngjisht", "Si emnat e një skedari…", "Emna grash ose burrash",
-                                     "Emna grash", "Emna burrash", "Asnjë emën dy herë" };
+                              << QStringList { "Stili", "Shkronja rastësisht", "Si emnat anglisht",
+                                     "Si emnat frëngjisht", "Si emnat shqip", "Si emnat e një skedari…",
+                                     "Emna grash ose burrash", "Emna grash", "Emna burrash", "Asnjë emën dy herë" };
     QTest::newRow("English") << "English1"
                              << QStringList { "Style", "Letters at Random", "Like Albanian Names", "Like English Names",
                                     "Like French Names", "Like Names from a File…", "Female or Male Names",
@@ -93,9 +98,14 @@ void tst_Styles::menuTexts()
     item(qPrintable(languageItem))->trigger();
     auto* menu = form->findChild<QMenu*>("Stili1");
     QCOMPARE(menu->title(), texts[0]);
+    // The items the window has always had; the built-in styles added since are in everyBuiltInStyle.
+    QList<QAction*> later;
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        if (const auto style = TBuiltInStyle(s); style != bsAlbanian && style != bsEnglish && style != bsFrench)
+            later << form->builtInStyleItem(style);
     QStringList shown;
     for (QAction* action : menu->actions())
-        if (!action->isSeparator())
+        if (!action->isSeparator() && !later.contains(action))
             shown << action->text();
     QCOMPARE(shown, texts.mid(1));
 
@@ -105,6 +115,72 @@ void tst_Styles::menuTexts()
     QVERIFY(item("ShkronjaRastesisht1")->isChecked());
     QVERIFY(!item("AsnjiEmen1")->isChecked());
     QVERIFY(item("EmnaGrashOseBurrash1")->isChecked());
+}
+
+void tst_Styles::everyBuiltInStyle_data()
+{
+    QTest::addColumn<int>("style");
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        QTest::newRow(std::string(BuiltInStyleName(TBuiltInStyle(s))).c_str()) << s;
+}
+
+// Every style of BuiltInStyles.def has its item in the Style menu: named after its Albanian
+// caption, captioned in each language as the others are, between the separators in the order of
+// the window's language, heard by a screen reader with its caption and whether it is checked; and
+// it gives its names, of either sex or of one.
+void tst_Styles::everyBuiltInStyle()
+{
+    QFETCH(int, style);
+    QAction* styleItem = form->builtInStyleItem(TBuiltInStyle(style));
+    QVERIFY(styleItem);
+    QVERIFY2(QRegularExpression("^SiEmnat[A-Z][a-z]+1$").match(styleItem->objectName()).hasMatch(),
+        qPrintable(styleItem->objectName()));
+    QCOMPARE(item(qPrintable(styleItem->objectName())), styleItem);
+    auto* menu = form->findChild<QMenu*>("Stili1");
+    const struct {
+        const char* item;
+        const char* caption;
+        const char* locale; // the order of the captions
+    } languages[] = { { "Shqip1", "^Si emnat [a-zë]+$", "sq" }, { "English1", "^Like [A-Z][a-z]+ Names$", "en" },
+        { "Fran1", "^Comme des noms [a-zçé]+$", "fr" } };
+    for (const auto& language : languages) {
+        item(language.item)->trigger();
+        QVERIFY2(
+            QRegularExpression(language.caption).match(styleItem->text()).hasMatch(), qPrintable(styleItem->text()));
+        // The built-in items are the run of actions between the first two separators.
+        const QList<QAction*> actions = menu->actions();
+        const auto first = std::find_if(actions.begin(), actions.end(), [](QAction* a) { return a->isSeparator(); });
+        const auto end = std::find_if(first + 1, actions.end(), [](QAction* a) { return a->isSeparator(); });
+        QStringList captions;
+        for (auto a = first + 1; a != end; ++a)
+            captions << (*a)->text();
+        QCOMPARE(captions.size(), kBuiltInStyleCount);
+        QVERIFY(captions.contains(styleItem->text()));
+        QStringList sorted = captions;
+        const QCollator collator { QLocale(QLatin1String(language.locale)) };
+        std::sort(sorted.begin(), sorted.end(), collator);
+        QCOMPARE(captions, sorted);
+    }
+
+    QAccessibleInterface* heard
+        = QAccessible::queryAccessibleInterface(menu)->child(int(menu->actions().indexOf(styleItem)));
+    QVERIFY(heard);
+    QCOMPARE(heard->text(QAccessible::Name), styleItem->text());
+    QVERIFY(heard->state().checkable);
+    QVERIFY(!heard->state().checked);
+    styleItem->trigger();
+    QVERIFY(styleItem->isChecked());
+    QVERIFY(heard->state().checked);
+
+    const std::pair<const char*, TNameSex> sexes[]
+        = { { "EmnaGrash1", nsFemale }, { "EmnaBurrash1", nsMale }, { "EmnaGrashOseBurrash1", nsEither } };
+    for (const auto& [sexItem, sex] : sexes) {
+        QVERIFY(item(sexItem)->isEnabled());
+        item(sexItem)->trigger();
+        QVERIFY(create(QStringLiteral("MARIA"), QStringLiteral("9")));
+        QCOMPARE(form->lastJob().style, BuiltInStyle(TBuiltInStyle(style), sex));
+        QCOMPARE(listedNames().size(), 9);
+    }
 }
 
 void tst_Styles::builtInStylesShapeTheNames_data()

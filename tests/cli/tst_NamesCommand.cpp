@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "cli/NamesCommand.h"
 #include "engine/NameEngine.h"
+#include "engine/NameStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +183,7 @@ TEST(Options, Table)
         { { "--slots", "VV", "--count", "37", "--unique" }, 2,
             "pattern VV can make under the standard alphabet; give at most 36" },
         // styles and rules
-        { { "--like=" }, 2, "--like needs a file name; use albanian, english, french or a file" },
+        { { "--like=" }, 2, "--like needs a file name; use albanian, " },
         { { "--like", "/nonexistent/names.txt" }, 2, "--like '/nonexistent/names.txt' cannot be read: " },
         { { "--exclude", "/nonexistent/names.txt" }, 2, "--exclude '/nonexistent/names.txt' cannot be read: " },
         { { "--begins", "B" }, 2, "--begins 'B' puts B in slot 1, which holds a vowel in the pattern VCVC" },
@@ -198,7 +199,7 @@ TEST(Options, Table)
         { { "--ends", "BA" }, 2, "fit the last slots, such as IS" },
         { { "--slots", "CCVCV", "--begins", "A" }, 2, "fit the first slots, such as KR" },
         { { "--slots", "VVCCV", "--ends", "X" }, 2, "fit the last slots, such as NA" },
-        { { "--sex", "female" }, 2, "--sex needs a style of names; give --like albanian, english or french with it" },
+        { { "--sex", "female" }, 2, "--sex needs a style of names; give --like albanian, " },
         { { "--like", "english", "--sex", "girl" }, 2, "--sex 'girl' is not known; use female or male" },
         { { "--ends", "A\xC3" }, 2, "--ends is not valid UTF-8" },
     };
@@ -242,6 +243,75 @@ TEST(Options, HelpAndVersion)
     const RunResult version = RunCommand({ "--version" });
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("korvanel-names ") + KORVANEL_VERSION + "\n");
+}
+
+// Every built-in style is taken by its name, of either sex or of one.
+TEST(Styles, EveryStyleOfEverySex)
+{
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        for (const char* sex : { "", "female", "male" }) {
+            std::vector<std::string> args { "--like", std::string(BuiltInStyleName(TBuiltInStyle(s))), "--model",
+                "MARIA", "--count", "20", "--seed", "3" };
+            if (*sex)
+                args.insert(args.end(), { "--sex", sex });
+            SCOPED_TRACE(args[1] + " " + sex);
+            const RunResult result = RunCommand(args);
+            ASSERT_EQ(result.status, 0) << result.err;
+            std::string fault;
+            const auto lines = SplitLines(result.out, false, fault);
+            ASSERT_EQ(lines.size(), 20u) << fault;
+            for (std::string_view line : lines)
+                EXPECT_TRUE(Spells(ToEngineBytes(line), abStandard, "CVCVV")) << line;
+        }
+}
+
+// Where the command line asks for a style it names every built-in one, in the list's order; the
+// help's lines still fit in 79 columns however many there are.
+TEST(Styles, RefusalsAndHelpNameEveryStyle)
+{
+    std::string choice; // "albanian, english or french"
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        choice += (s == 0                               ? ""
+                          : s + 1 == kBuiltInStyleCount ? " or "
+                                                        : ", ")
+            + std::string(BuiltInStyleName(TBuiltInStyle(s)));
+    std::string beforeAFile = choice; // "albanian, english, french"
+    if (const std::size_t lastOr = beforeAFile.rfind(" or "); lastOr != std::string::npos)
+        beforeAFile.replace(lastOr, 4, ", ");
+
+    korvanel::test::TempFolder folder;
+    const fs::path list = folder.path() / "names.txt";
+    std::ofstream(list) << "Ana\nBesa\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        { { "--like", "klingon" }, "--like 'klingon' cannot be read: " },
+        { { "--like", "klingon" }, "; use " + beforeAFile + " or a file of names, one a line, in UTF-8\n" },
+        { { "--like=" }, "--like needs a file name; use " + beforeAFile + " or a file of names" },
+        { { "--sex", "male" }, "--sex needs a style of names; give --like " + choice + " with it\n" },
+        { { "--like", list.string(), "--sex", "male" }, "; give --like " + choice + ", or leave out --sex\n" },
+        { { "--like", "english", "--sex", "girl" },
+            "--sex 'girl' is not known; use female or male, with --like " + choice + "\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        const RunResult result = RunCommand(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+
+    const std::string help = RunCommand({ "--help" }).out;
+    std::string joined; // the help's --like paragraph, its lines joined again
+    const std::size_t like = help.find("\n  --like STYLE");
+    ASSERT_NE(like, std::string::npos);
+    std::istringstream lines(help.substr(like + 1, help.find("\n  --sex") - like - 1));
+    for (std::string line; std::getline(lines, line);)
+        joined += (joined.empty() ? "" : " ") + line.substr(line.find_first_not_of(' ', 2));
+    EXPECT_NE(joined.find("the built-in styles are " + choice), std::string::npos) << joined;
+    std::istringstream all(help);
+    for (std::string line; std::getline(all, line);)
+        EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(Options, CrlfEndsEveryLineWithCrLf)
@@ -369,8 +439,8 @@ TEST_F(Lists, SayNothingOfSex)
     std::ofstream(list) << "Ana\nBesa\n";
     const RunResult result = RunCommand({ "--like", list.string(), "--sex", "male" });
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("--sex cannot be told from a list of names such as '" + list.string()
-                  + "'; give --like albanian, english or french, or leave out --sex"),
+    EXPECT_NE(
+        result.err.find("--sex cannot be told from a list of names such as '" + list.string() + "'; give --like "),
         std::string::npos)
         << result.err;
     EXPECT_EQ(result.out, "");

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -76,25 +77,37 @@ TEST(ReadWeightedNames, WeighsNamesByThePeopleWhoBearThem)
     }
 }
 
-// Each built-in style has women's and men's names; a style of one sex learns from its own list
-// and still never gives a name of either.
-TEST(BuiltInStyle, WomensAndMensNames)
+// Every built-in style has women's and men's names; a style of one sex learns from its own list
+// and still never gives a name of either. Its voice is a language tag as BCP 47 writes one: two or
+// three small letters, then a country in capitals.
+TEST(BuiltInStyle, WomensAndMensNamesAndAVoice)
 {
-    for (const TBuiltInStyle style : { bsAlbanian, bsEnglish, bsFrench }) {
+    for (int s = 0; s < kBuiltInStyleCount; ++s) {
+        const auto style = static_cast<TBuiltInStyle>(s);
+        SCOPED_TRACE(BuiltInStyleName(style));
         const auto either = BuiltInStyle(style);
         for (const TNameSex sex : { nsFemale, nsMale }) {
             EXPECT_FALSE(ReadWeightedNames(BuiltInNames(style, sex)).empty());
             EXPECT_EQ(BuiltInStyle(style, sex)->words(), either->words());
             EXPECT_NE(BuiltInStyle(style, sex), either);
         }
+        const std::string_view voice = BuiltInStyleVoice(style);
+        const std::size_t dash = voice.find('-');
+        const auto all = [](std::string_view part, char from, char to) {
+            return std::all_of(part.begin(), part.end(), [=](char c) { return c >= from && c <= to; });
+        };
+        EXPECT_TRUE((dash == 2 || dash == 3) && all(voice.substr(0, dash), 'a', 'z') && voice.size() == dash + 3
+            && all(voice.substr(dash + 1), 'A', 'Z'))
+            << voice;
     }
 }
 
 // The built-in word lists are folded already: each line is one word as the engine folds it.
 TEST(BuiltInStyle, WordListsHoldOneFoldedWordALine)
 {
-    for (const TBuiltInStyle style : { bsAlbanian, bsEnglish, bsFrench })
-        for (const std::string_view text : { BuiltInCommonWords(style), BuiltInOffensiveWords(style) }) {
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        for (const auto style = static_cast<TBuiltInStyle>(s);
+             const std::string_view text : { BuiltInCommonWords(style), BuiltInOffensiveWords(style) }) {
             ASSERT_FALSE(text.empty()) << BuiltInStyleName(style);
             ASSERT_EQ(text.back(), '\n') << BuiltInStyleName(style);
             std::size_t lines = 0;

@@ -5,11 +5,15 @@ names under the Illyrian alphabet, one like English names and one like French na
 click on the first name, the list's context menu opened with the keyboard (the Menu key) and "Hear
 the Name" chosen by its letter. The first name is heard once before, while the speech service
 may still be starting, and only its sound is required. Each must sound within a loose bound, not be silence, and last as
-long as a spoken name. The figures measured are printed: the time from the key to the first sound
+long as a spoken name. Then the speech service is ended between two names, as a crash or a restart
+of the desktop's speech ends it, and the next name must still be heard: the program connects again,
+which starts a new dispatcher. The figures measured are printed: the time from the key to the first sound
 is not judged here, the benchmark is where it is. Run it through on_bus.sh and with-sound.sh;
 argv[1] is the program."""
 import array
+import glob
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -134,6 +138,32 @@ def hear(recorder, label, within):
     return latency, length, rms, sox_length
 
 
+def end_speech_service():
+    """Ends the dispatcher the program started, found by its pid file in the folder of its own
+    that with-sound.sh gave it, and waits until it is gone."""
+    pids = []
+    for pidfile in glob.glob(os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher", "pid", "*.pid")):
+        with open(pidfile) as f:
+            pids.append(int(f.read().strip()))
+    if not pids:
+        fail("no speech dispatcher runs to end")
+    for pid in pids:
+        os.kill(pid, signal.SIGTERM)
+
+    def gone():
+        for pid in pids:
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] != "Z":
+                        return None
+            except FileNotFoundError:
+                pass
+        return True
+
+    wait_for("the speech dispatcher to end", gone, 20)
+    return pids
+
+
 def main():
     program = sys.argv[1]
     recorder = Recorder(os.environ["KORVANEL_SOUND_MONITOR"])
@@ -218,6 +248,23 @@ def run(recorder, app_process):
             failures.append(f"{label}: the sound lasted {length:.2f} s, not as long as a spoken name")
         if rms < LOUD:
             failures.append(f"{label}: the sound is next to silence (RMS amplitude {rms:.4f})")
+
+    ended = end_speech_service()
+    print(f"the speech dispatcher ({', '.join(map(str, ended))}) was ended", flush=True)
+    # Connecting again starts a new dispatcher, which takes seconds: the bound is looser.
+    latency, length, rms, _ = hear(recorder, "the name after the speech service ended", 60)
+    print(f"after the speech service ended: {latency * 1000:.0f} ms to the sound, for {length:.2f} s "
+          f"(RMS amplitude {rms:.3f})", flush=True)
+    if not SPOKEN_NAME_S[0] <= length <= SPOKEN_NAME_S[1]:
+        failures.append(f"after the speech service ended, the sound lasted {length:.2f} s")
+    if rms < LOUD:
+        failures.append(f"after the speech service ended, the sound is next to silence (RMS amplitude {rms:.4f})")
+    # And once more, on the new connection, within the usual bound.
+    latency, length, rms, _ = hear(recorder, "the next name on the new connection", SOUND_WITHIN_S + 10)
+    print(f"the next name on the new connection: {latency * 1000:.0f} ms to the sound, for {length:.2f} s",
+          flush=True)
+    if latency > SOUND_WITHIN_S:
+        failures.append(f"on the new connection, the first sound came {latency:.1f} s after the key")
     if failures:
         fail("; ".join(failures))
     print("every name was heard")
