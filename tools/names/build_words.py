@@ -1,27 +1,32 @@
 #!/usr/bin/env python3
 """Rebuild the word lists that learned styles never give as names.
 
-    build_words.py common --out DIR
+    build_words.py common --out DIR [LANGUAGE...]
     build_words.py offensive --out DIR NAUGHTY_WORDS_PACKAGE_DIR
     build_words.py check FILE...
 
-common writes DIR/<language>-words.txt for English, French and Albanian from
-Debian's word lists, which must be installed first:
+common writes DIR/<language>-words.txt for each language of LANGUAGES below,
+or for those named, from the Debian word lists it names, which must be
+installed first:
 
-    apt-get install wamerican wbritish wfrench myspell-sq hunspell-tools
+    apt-get install wamerican wbritish wfrench myspell-sq wngerman witalian
+    apt-get install wspanish wswedish hunspell-pt-pt hunspell-nl hunspell-no
+    apt-get install hunspell-da hunspell-sl hunspell-hr hunspell-tr
+    apt-get install dict-freedict-fin-eng hunspell-tools
 
-English is the union of /usr/share/dict/american-english and british-english,
-French /usr/share/dict/french, Albanian the Hunspell dictionary
-/usr/share/hunspell/sq_AL.{dic,aff} expanded by hunspell-tools' unmunch.
+A source is a plain list of words (/usr/share/dict), a Hunspell dictionary
+expanded by its affix rules with hunspell-tools' unmunch, a Hunspell
+dictionary's stems alone, or the headwords of a FreeDict dictionary.
 
-offensive writes DIR/english-offensive.txt and DIR/french-offensive.txt from
-the lists of the npm package naughty-words, unpacked from the tarball that
+offensive writes DIR/<language>-offensive.txt from the lists of the npm
+package naughty-words 1.2.0, unpacked from the tarball that
 
-    npm pack naughty-words && tar xzf naughty-words-*.tgz
+    npm pack naughty-words@1.2.0 && tar xzf naughty-words-*.tgz
 
-leaves (its package/ folder is the argument), with the few French words below
-that it lacks.  The Albanian list, albanian-offensive.txt, is written by hand
-and not rebuilt here.
+leaves (its package/ folder is the argument), with the words of Korvanel's
+developers below that it lacks; Slovenian and Croatian have only those.  The
+Albanian list, albanian-offensive.txt, is written by hand and not rebuilt
+here.
 
 Every file is UTF-8, one word a line, folded as the engine folds names
 (ReadNameList): upper case A-Z and Ë, accents dropped, deduplicated and
@@ -56,22 +61,211 @@ LONGEST = 13
 # letters they weigh 62, 111 and 216 KB.
 LONGEST_KEPT = 7
 
-ENGLISH_SOURCES = ["/usr/share/dict/american-english", "/usr/share/dict/british-english"]
-FRENCH_SOURCE = "/usr/share/dict/french"
-ALBANIAN_DIC = "/usr/share/hunspell/sq_AL.dic"
-ALBANIAN_AFF = "/usr/share/hunspell/sq_AL.aff"
 
-# Vulgar French words naughty-words lacks, or holds only within a phrase
-# ("nique ta mère"), that a made French name could spell.
-FRENCH_OFFENSIVE_EXTRA = [
-    "bite", "branle", "chiant", "couille", "ejac", "enculer", "foutu", "nique",
-    "niquer", "pine", "pisse", "pouf", "putes", "queutard", "salopard", "zob",
-]
+class Plain:
+    """A list of words, one a line, as /usr/share/dict holds them."""
+
+    def __init__(self, path, encoding="utf-8"):
+        self.path, self.encoding = path, encoding
+
+    def entries(self):
+        return read_lines(self.path, self.encoding)
+
+
+class Hunspell:
+    """A Hunspell dictionary of /usr/share/hunspell, expanded by its affix
+    rules with unmunch, or its stems alone.
+
+    The stems are the entries that take affixes, and every entry of up to
+    SHORT_ENTRY letters: some dictionaries (Slovenian, Turkish, Dutch) also
+    list inflected forms as entries of their own, without flags, and the few
+    short ones among them are mostly uninflected words (prepositions,
+    conjunctions) worth keeping.  An entry that is only part of a word or a
+    misspelling (its flags hold NEEDAFFIX, ONLYINCOMPOUND or FORBIDDENWORD)
+    is left out."""
+
+    SHORT_ENTRY = 4
+
+    def __init__(self, name, expanded=False):
+        self.dic = f"/usr/share/hunspell/{name}.dic"
+        self.aff = f"/usr/share/hunspell/{name}.aff"
+        self.expanded = expanded
+
+    def entries(self):
+        # The .dic and unmunch's output are in the encoding the .aff names.
+        settings = {"SET": "iso-8859-1", "FLAG": "char"}
+        aliases = []
+        for line in read_lines(self.aff, "iso-8859-1"):
+            fields = line.split()
+            if len(fields) >= 2 and fields[0] in ("SET", "FLAG", "NEEDAFFIX", "ONLYINCOMPOUND", "FORBIDDENWORD"):
+                settings[fields[0]] = fields[1]
+            elif len(fields) >= 2 and fields[0] == "AF" and not fields[1].isdigit():
+                aliases.append(fields[1])
+        encoding = settings["SET"]
+        if self.expanded:
+            out = subprocess.run(["unmunch", self.dic, self.aff], check=True, capture_output=True).stdout
+            return out.decode(encoding).splitlines()
+        lines = read_lines(self.dic, encoding)[1:]
+        if encoding.lower() != "utf-8":
+            # Flags read in the .aff as Latin-1 bytes are the .dic's 8-bit ones.
+            settings = {k: v.encode("iso-8859-1").decode(encoding) for k, v in settings.items()}
+
+        def flags(text):
+            if aliases and text.isdigit():
+                text = aliases[int(text) - 1]
+            if settings["FLAG"] == "long":
+                return {text[i:i + 2] for i in range(0, len(text), 2)}
+            if settings["FLAG"] == "num":
+                return set(text.split(","))
+            return set(text)
+
+        partial = {settings.get(k) for k in ("NEEDAFFIX", "ONLYINCOMPOUND", "FORBIDDENWORD")} - {None}
+        stems = []
+        for line in lines:
+            fields = line.split()
+            if not fields:
+                continue
+            # A slash escaped with a backslash is part of the word; none of
+            # these dictionaries has one in a word a name could be.
+            word, _, flagged = fields[0].partition("/")
+            if flagged:
+                if not flags(flagged) & partial:
+                    stems.append(word)
+            elif len(word) <= self.SHORT_ENTRY:
+                stems.append(word)
+        return stems
+
+
+class FreeDict:
+    """The headwords of a FreeDict dictionary for dictd.  The .index holds them
+    lower-cased, so each is read from the first line of its entry
+    ("Helsinki /ˈhelsɪŋkɪ/ <pn>"), where a proper noun keeps its capital."""
+
+    def __init__(self, name):
+        self.index = f"/usr/share/dictd/freedict-{name}.index"
+        self.dict = f"/usr/share/dictd/freedict-{name}.dict.dz"
+
+    def entries(self):
+        digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+
+        def number(text):
+            n = 0
+            for c in text:
+                n = n * 64 + digits.index(c)
+            return n
+
+        with gzip.open(self.dict) as f:
+            data = f.read()
+        words = []
+        for line in read_lines(self.index):
+            headword, offset, length = line.split("\t")
+            if headword.startswith("00database"):
+                continue
+            start = number(offset)
+            first = data[start:start + number(length)].split(b"\n", 1)[0].decode("utf-8")
+            words.append(first.split(" /")[0].split(" <")[0].strip())
+        return words
+
+
+class Language:
+    """Where a language's common words come from, and its offensive words:
+    naughty-words' lists (file names in its package) and words of our own.
+    German writes every noun with a capital, so its capitalised entries are
+    kept, proper nouns among them (abbreviations aside); elsewhere they are
+    proper nouns and left out."""
+
+    def __init__(self, sources, naughty=(), extra=(), capitalised_words=False):
+        self.sources = sources
+        self.naughty = list(naughty)
+        self.extra = list(extra)
+        self.capitalised_words = capitalised_words
+
+
+# The twelve languages after English, French and Albanian may together add
+# about 700 KB gzipped to the program (the web page holds the same lists). With
+# every inflected form, up to 7 letters, they came to 1.14 MB: Slovenian (its
+# dictionary expanded by unmunch to 1.5 million forms) 262 KB, Norwegian Bokmål
+# (wnorwegian, every form) 167, Portuguese (wportuguese) 107, Turkish (its
+# dictionary's entries, many of them inflected) 103, Dutch (wdutch) 99 and
+# Danish (wdanish) 87.  Letters foreign to a language were no help (a few
+# hundred words in all), so those six take the stems of their Hunspell
+# dictionaries, 81, 80, 26, 72, 55 and 56 KB, 682 KB for the twelve: a stem is
+# the form a reader knows best, and inflected forms are most of what the whole
+# lists add.  unmunch cannot expand the Turkish and Croatian dictionaries
+# anyway (it does not read flags that are numbers or letter pairs).  German,
+# Italian, Spanish and Swedish keep their whole lists: no stems are at hand for
+# the first three, and Swedish's list is smaller than its dictionary's stems.  Finnish has no Debian word
+# list; FreeDict's Finnish-English dictionary gives its headwords, which are
+# lemmas.
+LANGUAGES = {
+    "english": Language(
+        [Plain("/usr/share/dict/american-english"), Plain("/usr/share/dict/british-english")],
+        naughty=["en.json"]),
+    "french": Language(
+        [Plain("/usr/share/dict/french")],
+        naughty=["fr.json", "fr-CA-u-sd-caqc.json"],
+        # Vulgar words naughty-words lacks, or holds only within a phrase
+        # ("nique ta mère"), that a made French name could spell.
+        extra=["bite", "branle", "chiant", "couille", "ejac", "enculer", "foutu", "nique",
+               "niquer", "pine", "pisse", "pouf", "putes", "queutard", "salopard", "zob"]),
+    "albanian": Language([Hunspell("sq_AL", expanded=True)]),
+    "german": Language(
+        [Plain("/usr/share/dict/ngerman")], capitalised_words=True, naughty=["de.json"],
+        extra=["fickt", "fotzen", "huren", "kotze", "kotzen", "pisse", "scheiss",
+               "schiss", "titte", "wichs"]),
+    "italian": Language(
+        [Plain("/usr/share/dict/italian")], naughty=["it.json"],
+        extra=["cazzi", "culona", "fighe", "merde", "minchie", "puttane", "troie", "zoccole"]),
+    "spanish": Language(
+        [Plain("/usr/share/dict/spanish")], naughty=["es.json"],
+        extra=["cabrona", "cojon", "cojones", "culero", "follo", "joder", "jodido", "mamon",
+               "ojete", "pajero", "panocha", "polla", "pollas", "putas", "puto", "zorra"]),
+    "portuguese": Language(
+        [Hunspell("pt_PT")], naughty=["pt.json"],
+        extra=["buceta", "cabrão", "caralhos", "fodido", "merdas", "pica", "picha", "piroca",
+               "putas", "rola", "xoxota"]),
+    "dutch": Language(
+        [Hunspell("nl")], naughty=["nl.json"],
+        extra=["kanker", "kankeren", "kutten", "kutje", "lullen", "neuk", "pikken",
+               "sletten", "tering", "tyfus"]),
+    "swedish": Language(
+        [Plain("/usr/share/dict/swedish", "iso-8859-1")], naughty=["sv.json"],
+        extra=["fittan", "fittor", "horan", "hora", "knull", "kuken", "kukar", "skiten",
+               "slyna"]),
+    "norwegian": Language(
+        [Hunspell("nb_NO")], naughty=["no.json"],
+        extra=["faens", "fitter", "hore", "horer", "knulle", "kuken", "pikken",
+               "pule", "ræv"]),
+    "danish": Language(
+        [Hunspell("da_DK")], naughty=["da.json"],
+        extra=["fisser", "fissen", "kneppe", "kusse", "luderen", "pikke", "pikken", "pisse",
+               "røven"]),
+    "finnish": Language(
+        [FreeDict("fin-eng")], naughty=["fi.json"],
+        extra=["huora", "kikkeli", "mulkut", "nussi", "paskat", "perseet", "pilluja",
+               "vitut"]),
+    # No naughty-words list: common vulgar words a made name could spell.
+    "slovenian": Language(
+        [Hunspell("sl_SI")],
+        extra=["drek", "fuk", "fukati", "jebati", "jebem", "jebi", "joški", "kurac", "kurba",
+               "kurbe", "kurc", "kurčev", "pedér", "pička", "pičke", "pizda", "rit", "scati", "sranje", "srat", "srati", "tepec", "zajebat"]),
+    "croatian": Language(
+        [Hunspell("hr_HR")],
+        extra=["drolja", "govno", "govna", "jebati", "jebem", "jebeni", "jebo", "kurac",
+               "kurca", "kurva", "kurve", "pička", "pičke", "pizda", "pizde", "peder",
+               "sise", "sranje", "šupak", "šupci", "drkati", "guzica", "kreten"]),
+    "turkish": Language(
+        [Hunspell("tr_TR")], naughty=["tr.json"],
+        extra=["bok", "boktan", "ibne", "kahpe", "pezevenk", "puşt", "sikik", "yarrak"]),
+}
 
 VOWELS = set("AEIOUYË")
 
 # Letters folded to more than their base letter, as the engine folds them.
-SPECIAL = {"æ": "AE", "œ": "OE", "ß": "SS", "ð": "D", "þ": "TH", "ø": "O", "đ": "D", "ł": "L", "ı": "I"}
+SPECIAL = {
+    "æ": "AE", "œ": "OE", "ß": "SS", "ð": "D", "þ": "TH", "ø": "O", "đ": "D", "ł": "L", "ı": "I",
+    "ĳ": "IJ",
+}
 
 
 def fold(word):
@@ -119,16 +313,6 @@ def read_lines(path, encoding="utf-8"):
         return f.read().splitlines()
 
 
-def albanian_entries():
-    # unmunch writes the dictionary's own 8-bit encoding, which the .aff names.
-    encoding = "iso-8859-1"
-    for line in read_lines(ALBANIAN_AFF, "iso-8859-1"):
-        if line.startswith("SET "):
-            encoding = line.split()[1]
-    out = subprocess.run(["unmunch", ALBANIAN_DIC, ALBANIAN_AFF], check=True, capture_output=True).stdout
-    return out.decode(encoding).splitlines()
-
-
 def write(path, words):
     text = "".join(w + "\n" for w in sorted(words)).encode("utf-8")
     with open(path, "wb") as f:
@@ -136,18 +320,17 @@ def write(path, words):
     print(f"{path}: {len(words)} words, {len(text)} bytes, {len(gzip.compress(text, 9))} gzipped")
 
 
-def build_common(out):
-    english = []
-    for source in ENGLISH_SOURCES:
-        english += read_lines(source)
-    sources = {
-        "english": english,
-        "french": read_lines(FRENCH_SOURCE),
-        "albanian": albanian_entries(),
-    }
-    for language, entries in sources.items():
+def build_common(out, only=None):
+    for language, spec in LANGUAGES.items():
+        if only and language not in only:
+            continue
+        entries = []
+        for source in spec.sources:
+            entries += source.entries()
+        if spec.capitalised_words:
+            # A capital after the first letter marks an abbreviation (AfD, AGB).
+            entries = [entry[:1].lower() + entry[1:] for entry in entries if entry[1:] == entry[1:].lower()]
         write(os.path.join(out, f"{language}-words.txt"), common_words(entries, LONGEST_KEPT))
-
 
 def offensive_words(entries):
     """Each entry of a naughty-words list as one word: a phrase is run together,
@@ -161,14 +344,14 @@ def offensive_words(entries):
 
 
 def build_offensive(out, package):
-    def load(name):
-        with open(os.path.join(package, name), encoding="utf-8") as f:
-            return json.load(f)
-
-    write(os.path.join(out, "english-offensive.txt"), offensive_words(load("en.json")))
-    french = load("fr.json") + load("fr-CA-u-sd-caqc.json") + FRENCH_OFFENSIVE_EXTRA
-    write(os.path.join(out, "french-offensive.txt"), offensive_words(french))
-
+    for language, spec in LANGUAGES.items():
+        if not spec.naughty and not spec.extra:
+            continue
+        entries = list(spec.extra)
+        for name in spec.naughty:
+            with open(os.path.join(package, name), encoding="utf-8") as f:
+                entries += json.load(f)
+        write(os.path.join(out, f"{language}-offensive.txt"), offensive_words(entries))
 
 def check(paths):
     ok = True
@@ -201,6 +384,7 @@ def main():
     sub = parser.add_subparsers(dest="command", required=True)
     common = sub.add_parser("common")
     common.add_argument("--out", required=True)
+    common.add_argument("languages", nargs="*", help="only these (all when none is named)")
     offensive = sub.add_parser("offensive")
     offensive.add_argument("--out", required=True)
     offensive.add_argument("package")
@@ -208,7 +392,10 @@ def main():
     checked.add_argument("files", nargs="+")
     args = parser.parse_args()
     if args.command == "common":
-        build_common(args.out)
+        unknown = sorted(set(args.languages) - set(LANGUAGES))
+        if unknown:
+            parser.error(f"no such language: {', '.join(unknown)}")
+        build_common(args.out, args.languages)
     elif args.command == "offensive":
         build_offensive(args.out, args.package)
     else:
