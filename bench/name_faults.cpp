@@ -11,7 +11,8 @@
 //     real names beside it are then the learned half's, which the check did not see);
 // and the largest share of the draws that one name takes, which should stay under 3%.
 //
-//   name_faults [--names N] [--seed N] [--words LANGUAGE=FILE] [--offensive LANGUAGE=FILE]
+//   name_faults [--names N] [--seed N] [--only STYLE]... [--words LANGUAGE=FILE] [--offensive LANGUAGE=FILE]
+//       --only: measure these built-in styles only (all by default)
 //       word lists, UTF-8, one word a line; by default src/engine/styles/LANGUAGE-words.txt and
 //       LANGUAGE-offensive.txt, and for English and French the system's dictionaries where the
 //       first is missing. A style without a list has no figure in that column.
@@ -362,6 +363,7 @@ int main(int argc, char** argv)
     std::int64_t count = 2000;
     std::uint64_t seed = 2026;
     WordSources sources;
+    std::vector<std::string> only; // the built-in styles to measure; all when empty
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--names") == 0 && hasValue)
@@ -372,9 +374,12 @@ int main(int argc, char** argv)
             ++i;
         else if (std::strcmp(argv[i], "--offensive") == 0 && hasValue && LanguageOption(argv[i + 1], sources.offensive))
             ++i;
+        else if (std::strcmp(argv[i], "--only") == 0 && hasValue)
+            only.emplace_back(argv[++i]);
         else {
             std::fprintf(stderr,
-                "usage: name_faults [--names N] [--seed N] [--words LANGUAGE=FILE] [--offensive LANGUAGE=FILE]\n");
+                "usage: name_faults [--names N] [--seed N] [--only STYLE]... [--words LANGUAGE=FILE] "
+                "[--offensive LANGUAGE=FILE]\n");
             return 2;
         }
     }
@@ -390,8 +395,11 @@ int main(int argc, char** argv)
     Table table { { "style", "alphabet", "models", "shape", "made", "held out", "new run %", "real", "3 in a row %",
         "real", "word %", "real", "offensive %", "real", "top name %", "triples seen %", "real", "learned" } };
     std::vector<std::string> overLimit;
-    for (const TBuiltInStyle style : { bsEnglish, bsFrench, bsAlbanian }) {
+    for (int s = 0; s < kBuiltInStyleCount; ++s) {
+        const auto style = static_cast<TBuiltInStyle>(s);
         const std::string language(BuiltInStyleName(style));
+        if (!only.empty() && std::find(only.begin(), only.end(), language) == only.end())
+            continue;
         const WordList words = CommonWords(sources, language);
         const WordList offensive = OffensiveWords(sources, language);
         std::printf("%s: common words %s%s; offensive words %s%s\n", language.c_str(), words.source.c_str(),

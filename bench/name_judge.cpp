@@ -18,7 +18,8 @@
 // With --style, the names of each list are judged against names of a built-in style as the program
 // makes them, learned from all of its list: for lists of names the style's lists do not hold.
 //
-//   name_judge [--illyrian] [--seed N] [--cuts N] [--style albanian|english|french [--sex female|male]] [LIST...]
+//   name_judge [--illyrian] [--seed N] [--cuts N] [--only STYLE]... [--style STYLE [--sex female|male]] [LIST...]
+//       --only: judge these built-in styles only (all by default)
 //       LIST: names, UTF-8, one a line, optionally with a tab and a count (default: the built-ins)
 #include "engine/AlphabetLetters.h"
 #include "engine/NameGenerator.h"
@@ -285,6 +286,57 @@ void PrintSexes(const char* title, const std::vector<std::string>& models,
     }
 }
 
+std::optional<TBuiltInStyle> StyleNamed(const std::string& name)
+{
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        if (BuiltInStyleName(static_cast<TBuiltInStyle>(s)) == name)
+            return static_cast<TBuiltInStyle>(s);
+    return std::nullopt;
+}
+
+// The shapes whose names are judged of their sex, as model names. For the first styles, a shape
+// ending in a vowel and one ending in a consonant that both sexes' lists hold names of, and the
+// shape where learned names once came out of the wrong sex; for the others, the shapes ending in a
+// vowel and in a consonant that both lists hold most names of, each named by its commonest name.
+std::vector<std::string> SexModels(
+    const std::string& style, const std::vector<TExampleName>& female, const std::vector<TExampleName>& male)
+{
+    if (style == "albanian")
+        return { "TEUTA", "ARBEN" };
+    if (style == "english")
+        return { "MARIA", "ROBERT", "ADAM" };
+    if (style == "french")
+        return { "MAXIME", "ROBIN", "ANTOINE" };
+    struct Shape {
+        std::size_t names[2] = { 0, 0 };
+        std::string model;
+        double modelWeight = -1;
+    };
+    std::map<std::string, Shape> shapes;
+    for (const auto* list : { &female, &male })
+        for (const TExampleName& name : *list) {
+            Shape& shape = shapes[ShapeOf(name.word, gAlphabet)];
+            ++shape.names[list == &female ? 0 : 1];
+            if (name.weight > shape.modelWeight) {
+                shape.model = name.word;
+                shape.modelWeight = name.weight;
+            }
+        }
+    std::vector<std::string> models;
+    for (const char end : { 'V', 'C' }) {
+        const Shape* best = nullptr;
+        std::size_t bestNames = 0;
+        for (const auto& [slots, shape] : shapes)
+            if (!slots.empty() && slots.back() == end && std::min(shape.names[0], shape.names[1]) > bestNames) {
+                best = &shape;
+                bestNames = std::min(shape.names[0], shape.names[1]);
+            }
+        if (best != nullptr)
+            models.push_back(best->model);
+    }
+    return models;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -293,15 +345,26 @@ int main(int argc, char** argv)
     std::optional<TBuiltInStyle> against;
     TNameSex sex = nsEither;
     int cuts = 6;
+    std::vector<std::string> only; // the built-in styles to judge; all when empty
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--illyrian") == 0)
             gAlphabet = abIllyrian;
         else if (std::strcmp(argv[i], "--style") == 0 && i + 1 < argc) {
             const std::string name = argv[++i];
-            against = name == "albanian" ? bsAlbanian : name == "english" ? bsEnglish : bsFrench;
+            against = StyleNamed(name);
+            if (!against) {
+                std::fprintf(stderr, "name_judge: no built-in style %s\n", name.c_str());
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--sex") == 0 && i + 1 < argc)
             sex = std::strcmp(argv[++i], "female") == 0 ? nsFemale : nsMale;
-        else if (std::strcmp(argv[i], "--cuts") == 0 && i + 1 < argc)
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            only.emplace_back(argv[++i]);
+            if (!StyleNamed(only.back())) {
+                std::fprintf(stderr, "name_judge: no built-in style %s\n", only.back().c_str());
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--cuts") == 0 && i + 1 < argc)
             cuts = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
             gSeed = std::stoull(argv[++i]);
@@ -328,33 +391,29 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    // Per style, a shape ending in a vowel and one ending in a consonant that both sexes' lists
-    // hold names of, and the shape where learned names once came out of the wrong sex.
-    const char* titles[] = { "albanian", "english", "french" };
-    const std::vector<std::string> sexModels[] = {
-        { "TEUTA", "ARBEN" },
-        { "MARIA", "ROBERT", "ADAM" },
-        { "MAXIME", "ROBIN", "ANTOINE" },
-    };
     for (int s = 0; s < kBuiltInStyleCount; ++s) {
         const auto style = static_cast<TBuiltInStyle>(s);
+        const std::string title(BuiltInStyleName(style));
+        if (!only.empty() && std::find(only.begin(), only.end(), title) == only.end())
+            continue;
         const std::vector<TExampleName> female = ReadWeightedNames(BuiltInNames(style, nsFemale));
         const std::vector<TExampleName> male = ReadWeightedNames(BuiltInNames(style, nsMale));
+        const std::vector<std::string> sexModels = SexModels(title, female, male);
         // Cut as one list: cut apart, a name on both lists could be on both sides of a cut, or
         // twice among the unseen names.
         const std::vector<TExampleName> either = EitherSex(female, male);
         ListFigures list;
         ListFigures sexLists[2];
-        std::vector<std::array<SexFigures, 2>> sexes(sexModels[s].size());
+        std::vector<std::array<SexFigures, 2>> sexes(sexModels.size());
         for (int cut = 0; cut < cuts; ++cut) {
             JudgeList(CutInHalves(either, gAlphabet, random), list);
-            JudgeSexes(CutInHalves(female, gAlphabet, random), CutInHalves(male, gAlphabet, random), sexModels[s],
+            JudgeSexes(CutInHalves(female, gAlphabet, random), CutInHalves(male, gAlphabet, random), sexModels,
                 sexes, sexLists);
         }
-        PrintList(titles[s], list);
-        PrintList((std::string(titles[s]) + " women's").c_str(), sexLists[0]);
-        PrintList((std::string(titles[s]) + " men's").c_str(), sexLists[1]);
-        PrintSexes(titles[s], sexModels[s], sexes, cuts);
+        PrintList(title.c_str(), list);
+        PrintList((title + " women's").c_str(), sexLists[0]);
+        PrintList((title + " men's").c_str(), sexLists[1]);
+        PrintSexes(title.c_str(), sexModels, sexes, cuts);
     }
     return 0;
 }

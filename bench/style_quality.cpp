@@ -120,8 +120,9 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    const char* titles[] = { "albanian", "english", "french" };
-    for (TBuiltInStyle style : { bsAlbanian, bsEnglish, bsFrench })
-        Measure(titles[style], BuiltInStyle(style)->words());
+    for (int s = 0; s < kBuiltInStyleCount; ++s) {
+        const auto style = static_cast<TBuiltInStyle>(s);
+        Measure(std::string(BuiltInStyleName(style)).c_str(), BuiltInStyle(style)->words());
+    }
     return 0;
 }
