@@ -187,12 +187,39 @@ const sexRadios = ['itEitherSex', 'itFemale', 'itMale'].map((name, sex) =>
 sexRadios[0].checked = true;
 $('sex-reason').before(...sexRadios.map((radio) => radio.parentElement));
 
+// The letters of the Albanian alphabet in its order, for a browser without Albanian collation
+// (Debian's Chromium has none): there SH comes after S, Ë after E, as the window sorts them.
+const kAlbanianLetters = ['a', 'b', 'c', 'ç', 'd', 'dh', 'e', 'ë', 'f', 'g', 'gj', 'h', 'i', 'j', 'k', 'l', 'll', 'm',
+    'n', 'nj', 'o', 'p', 'q', 'r', 'rr', 's', 'sh', 't', 'th', 'u', 'v', 'x', 'xh', 'y', 'z', 'zh'];
+
+function albanianKey(text) {
+    const key = [];
+    const lower = text.toLocaleLowerCase('sq');
+    for (let at = 0; at < lower.length;) {
+        const pair = kAlbanianLetters.indexOf(lower.slice(at, at + 2));
+        const letter = pair >= 0 ? pair : kAlbanianLetters.indexOf(lower[at]);
+        key.push(letter >= 0 ? letter : kAlbanianLetters.length + lower.codePointAt(at));
+        at += pair >= 0 ? 2 : 1;
+    }
+    return key;
+}
+
+function compareKeys(a, b) {
+    for (let k = 0; k < Math.min(a.length, b.length); ++k)
+        if (a[k] !== b[k])
+            return a[k] - b[k];
+    return a.length - b.length;
+}
+
 // The order the eye, the arrow keys and a screen reader expect, whatever the language: the
 // captions all begin alike, so it is that of the languages' names.
 function sortStyles() {
-    const collator = new Intl.Collator(kLanguageTags[state.language]);
+    const tag = kLanguageTags[state.language];
+    const compare = tag === 'sq' && Intl.Collator.supportedLocalesOf(tag).length === 0
+        ? (a, b) => compareKeys(albanianKey(a), albanianKey(b))
+        : new Intl.Collator(tag).compare;
     const labels = [...builtInStyles.children];
-    labels.sort((a, b) => collator.compare(a.textContent, b.textContent));
+    labels.sort((a, b) => compare(a.textContent, b.textContent));
     builtInStyles.append(...labels);
 }
 
