@@ -316,10 +316,12 @@ void tst_Styles::sexItems_data()
     QTest::addColumn<QString>("languageItem");
     QTest::addColumn<QString>("atRandom");
     QTest::addColumn<QString>("fromFile");
-    QTest::newRow("Illyrian") << "Shqip1" << "Shkronjat rastësisht nuk kanë gjini: zgjidh emnat e një gjuhe për këtë."
+    QTest::newRow("Illyrian") << "Shqip1"
+                              << "Shkronjat rastësisht nuk kanë gjini: zgjidh emnat e një gjuhe për këtë."
                               << "Një listë emnash nuk thotë a janë emna grash apo burrash: zgjidh emnat e një gjuhe "
                                  "për këtë.";
-    QTest::newRow("English") << "English1" << "Letters at random have no sex: choose the names of a language for this."
+    QTest::newRow("English") << "English1"
+                             << "Letters at random have no sex: choose the names of a language for this."
                              << "A list of names does not say which are women's and which men's: choose the names of a "
                                 "language for this.";
     QTest::newRow("French") << "Fran1"
