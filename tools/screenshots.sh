@@ -76,7 +76,7 @@ language() {
 # Names in the list: like English names, from the Style menu (the third title), then Create. The
 # menu begins with Letters at Random, then the built-in styles sorted by their English captions:
 # Like English Names is as far down as its caption's place among them.
-english=$(grep -o '"Like [A-Za-z]* Names"' "$root/src/app/InterfaceTexts.cpp" | LC_ALL=C sort |
+english=$(grep -o '"Like [A-Za-z]* Names"' "$root/src/texts/InterfaceTexts.def" | LC_ALL=C sort |
     grep -n '"Like English Names"' | cut -d: -f1)
 click 184 8
 for _ in $(seq $((english + 1))); do xdotool key Down; done

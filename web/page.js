@@ -6,8 +6,6 @@ import { kOwnListStyle, loadEngine } from './engine.js';
 import { NameList, NamesStore } from './NameList.js';
 
 const kLanguageTags = ['sq', 'en', 'fr']; // Illyrian, English, French: the order of TInterfaceLanguage
-// The voice of each language the styles' words are in, as BCP 47 tags.
-const kVoiceTags = { albanian: 'sq', english: 'en', french: 'fr' };
 const kHeardAtOnce = 20; // names said in turn, at most, as the window says them
 const kRandomStyle = -1;
 const kBom = new Uint8Array([0xef, 0xbb, 0xbf]); // the window's names files begin with it
@@ -166,11 +164,19 @@ function addStyleRadio(value, name, group, textName) {
     return radio;
 }
 
-// The built-in styles, in the engine's order, each under its window caption "Like ... Names".
+// The text of a built-in style's caption, the window's "Like ... Names".
+function styleKey(style) {
+    return `itLike${style.name[0].toUpperCase()}${style.name.slice(1)}`;
+}
+
+// The built-in styles, each under its window caption, together between separators as the window
+// has them, sorted by caption in the page's language (sortStyles).
 styleRadios.push(addStyleRadio(kRandomStyle, 'style', $('styles'), 'itRandom'));
+const builtInStyles = document.createElement('div');
+builtInStyles.className = 'built-in-styles';
+$('styles').append(builtInStyles);
 data.styles.forEach((style, index) => {
-    const name = `itLike${style.name[0].toUpperCase()}${style.name.slice(1)}`;
-    const radio = addStyleRadio(index, 'style', $('styles'), name);
+    const radio = addStyleRadio(index, 'style', builtInStyles, styleKey(style));
     radio.dataset.style = style.name;
     styleRadios.push(radio);
 });
@@ -180,6 +186,42 @@ const sexRadios = ['itEitherSex', 'itFemale', 'itMale'].map((name, sex) =>
     addStyleRadio(sex, 'sex', $('sexes'), name));
 sexRadios[0].checked = true;
 $('sex-reason').before(...sexRadios.map((radio) => radio.parentElement));
+
+// The letters of the Albanian alphabet in its order, for a browser without Albanian collation
+// (Debian's Chromium has none): there SH comes after S, Ë after E, as the window sorts them.
+const kAlbanianLetters = ['a', 'b', 'c', 'ç', 'd', 'dh', 'e', 'ë', 'f', 'g', 'gj', 'h', 'i', 'j', 'k', 'l', 'll', 'm',
+    'n', 'nj', 'o', 'p', 'q', 'r', 'rr', 's', 'sh', 't', 'th', 'u', 'v', 'x', 'xh', 'y', 'z', 'zh'];
+
+function albanianKey(text) {
+    const key = [];
+    const lower = text.toLocaleLowerCase('sq');
+    for (let at = 0; at < lower.length;) {
+        const pair = kAlbanianLetters.indexOf(lower.slice(at, at + 2));
+        const letter = pair >= 0 ? pair : kAlbanianLetters.indexOf(lower[at]);
+        key.push(letter >= 0 ? letter : kAlbanianLetters.length + lower.codePointAt(at));
+        at += pair >= 0 ? 2 : 1;
+    }
+    return key;
+}
+
+function compareKeys(a, b) {
+    for (let k = 0; k < Math.min(a.length, b.length); ++k)
+        if (a[k] !== b[k])
+            return a[k] - b[k];
+    return a.length - b.length;
+}
+
+// The order the eye, the arrow keys and a screen reader expect, whatever the language: the
+// captions all begin alike, so it is that of the languages' names.
+function sortStyles() {
+    const tag = kLanguageTags[state.language];
+    const compare = tag === 'sq' && Intl.Collator.supportedLocalesOf(tag).length === 0
+        ? (a, b) => compareKeys(albanianKey(a), albanianKey(b))
+        : new Intl.Collator(tag).compare;
+    const labels = [...builtInStyles.children];
+    labels.sort((a, b) => compare(a.textContent, b.textContent));
+    builtInStyles.append(...labels);
+}
 
 function openStyleMenu(open) {
     stylePanel.hidden = !open;
@@ -333,7 +375,7 @@ function voiceOf(run) {
     if (run.alphabet === 1)
         return 'sq'; // every Illyrian name is an Albanian one
     if (run.style >= 0)
-        return kVoiceTags[data.styles[run.style].language] ?? data.styles[run.style].language;
+        return data.styles[run.style].voice;
     return kLanguageTags[state.language];
 }
 
@@ -415,8 +457,13 @@ $('save').addEventListener('click', () => {
 });
 
 const speech = window.speechSynthesis;
+// A voice of the tag's language, of its country first where the tag names one.
 function voiceFor(tag) {
-    return speech?.getVoices().find((voice) => voice.lang.toLowerCase().replace('_', '-').split('-')[0] === tag);
+    const voices = speech?.getVoices() ?? [];
+    const langOf = (voice) => voice.lang.toLowerCase().replace('_', '-');
+    const wanted = tag.toLowerCase();
+    return voices.find((voice) => langOf(voice) === wanted)
+        ?? voices.find((voice) => langOf(voice).split('-')[0] === wanted.split('-')[0]);
 }
 
 // Why the listed names cannot be heard now; empty when they can.
@@ -426,8 +473,11 @@ function hearReason() {
     const tag = voiceOf(state.listRun);
     if (voiceFor(tag))
         return '';
-    const language = Object.keys(kVoiceTags).find((key) => kVoiceTags[key] === tag) ?? '';
-    return text(`itNo${language[0]?.toUpperCase()}${language.slice(1)}Voice`) || text('itNoSpeech');
+    // The page's languages have a text of their own; another style's voice is named by its caption.
+    const own = kLanguageTags.indexOf(tag.split('-')[0]);
+    if (own >= 0)
+        return text(['itNoAlbanianVoice', 'itNoEnglishVoice', 'itNoFrenchVoice'][own]);
+    return format('itNoStyleVoice', text(styleKey(data.styles[state.listRun.style])));
 }
 
 function showHear() {
@@ -491,6 +541,7 @@ function setLanguage(language) {
     $('sexes-legend').textContent = text('itEitherSex');
     for (const span of stylePanel.querySelectorAll('[data-text]'))
         span.textContent = text(span.dataset.text) || span.dataset.text;
+    sortStyles();
     $('unique-label').textContent = text('itUnique');
     $('about-button').textContent = text('itAbout');
     $('options-title').textContent = text('itOptions');

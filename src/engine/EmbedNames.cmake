@@ -4,15 +4,22 @@
 #   STYLES     the names of the styles in the order of styles/BuiltInStyles.def, separated by "|"
 #   LANGUAGES  the language of each style's words, in the same order, separated by "|"
 #   FOLDER     where each style's lists are: STYLE-female.txt and STYLE-male.txt, and each
-#              language's words: LANGUAGE-words.txt and LANGUAGE-offensive.txt
+#              language's words: LANGUAGE-words.txt and LANGUAGE-offensive.txt, both optional: a
+#              language without the one leaves out no common words, without the other no
+#              offensive words of its own (a user's list still leaves out every language's)
 string(REPLACE "|" ";" styles "${STYLES}")
 string(REPLACE "|" ";" languages "${LANGUAGES}")
 set(source "// Made by the build from the lists in src/engine/styles; edit those instead.\n")
 string(APPEND source "#include \"engine/NameStyle.h\"\n\nnamespace korvanel {\n\nnamespace {\n\n")
 
-# Appends the file to the source as the array k_NAME, and sets VIEW to a string_view of it.
+# Appends the file to the source as the array k_NAME, and sets VIEW to a string_view of it. With
+# OPTIONAL, a file that is not there is an empty array.
 function(embed name file view)
-    file(READ "${file}" bytes HEX)
+    if(NOT EXISTS "${file}" AND "${ARGN}" STREQUAL "OPTIONAL")
+        set(bytes "")
+    else()
+        file(READ "${file}" bytes HEX)
+    endif()
     string(LENGTH "${bytes}" digits)
     math(EXPR size "${digits} / 2")
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${bytes}")
@@ -37,7 +44,7 @@ foreach(language IN LISTS languages)
     if(found EQUAL -1)
         list(APPEND embedded ${language})
         foreach(kind words offensive)
-            embed(${language}_${kind} "${FOLDER}/${language}-${kind}.txt" view)
+            embed(${language}_${kind} "${FOLDER}/${language}-${kind}.txt" view OPTIONAL)
         endforeach()
     endif()
     string(APPEND words "    { std::string_view(reinterpret_cast<const char*>(k_${language}_words), sizeof k_${language}_words - 1), ")

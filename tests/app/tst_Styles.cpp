@@ -125,9 +125,9 @@ void tst_Styles::everyBuiltInStyle_data()
 }
 
 // Every style of BuiltInStyles.def has its item in the Style menu: named after its Albanian
-// caption, captioned in each language as the others are, between the separators in the order of
-// the window's language, heard by a screen reader with its caption and whether it is checked; and
-// it gives its names, of either sex or of one.
+// caption, captioned in each language as the others are and unlike any other, between the
+// separators in the order of the window's language, heard by a screen reader with its caption and
+// whether it is checked; and it gives its names, of either sex or of one.
 void tst_Styles::everyBuiltInStyle()
 {
     QFETCH(int, style);
@@ -142,7 +142,7 @@ void tst_Styles::everyBuiltInStyle()
         const char* caption;
         const char* locale; // the order of the captions
     } languages[] = { { "Shqip1", "^Si emnat [a-zë]+$", "sq" }, { "English1", "^Like [A-Z][a-z]+ Names$", "en" },
-        { "Fran1", "^Comme des noms [a-zçé]+$", "fr" } };
+        { "Fran1", "^Comme des noms [a-zçéè]+$", "fr" } };
     for (const auto& language : languages) {
         item(language.item)->trigger();
         QVERIFY2(
@@ -155,6 +155,7 @@ void tst_Styles::everyBuiltInStyle()
         for (auto a = first + 1; a != end; ++a)
             captions << (*a)->text();
         QCOMPARE(captions.size(), kBuiltInStyleCount);
+        QCOMPARE(QSet<QString>(captions.begin(), captions.end()).size(), kBuiltInStyleCount); // told apart
         QVERIFY(captions.contains(styleItem->text()));
         QStringList sorted = captions;
         const QCollator collator { QLocale(QLatin1String(language.locale)) };
@@ -316,19 +317,17 @@ void tst_Styles::sexItems_data()
     QTest::addColumn<QString>("atRandom");
     QTest::addColumn<QString>("fromFile");
     QTest::newRow("Illyrian") << "Shqip1"
-                              << "Shkronjat rastësisht nuk kanë gjini: zgjidh emnat shqip, anglisht ose frëngjisht për "
-                                 "këtë."
-                              << "Një listë emnash nuk thotë a janë emna grash apo burrash: zgjidh emnat shqip, "
-                                 "anglisht ose frëngjisht për këtë.";
+                              << "Shkronjat rastësisht nuk kanë gjini: zgjidh emnat e një gjuhe për këtë."
+                              << "Një listë emnash nuk thotë a janë emna grash apo burrash: zgjidh emnat e një gjuhe "
+                                 "për këtë.";
     QTest::newRow("English") << "English1"
-                             << "Letters at random have no sex: choose Albanian, English or French names for this."
-                             << "A list of names does not say which are women's and which men's: choose Albanian, "
-                                "English or French names for this.";
+                             << "Letters at random have no sex: choose the names of a language for this."
+                             << "A list of names does not say which are women's and which men's: choose the names of a "
+                                "language for this.";
     QTest::newRow("French") << "Fran1"
-                            << "Des lettres au hasard n'ont pas de sexe : choisissez des noms albanais, anglais ou "
-                               "français pour cela."
+                            << "Des lettres au hasard n'ont pas de sexe : choisissez des noms d'une langue pour cela."
                             << "Une liste de noms ne dit pas lesquels sont féminins ou masculins : choisissez des noms "
-                               "albanais, anglais ou français pour cela.";
+                               "d'une langue pour cela.";
 }
 
 // Women's or men's names go with a built-in style and stay chosen across styles; otherwise the

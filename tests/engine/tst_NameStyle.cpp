@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <set>
@@ -102,23 +104,42 @@ TEST(BuiltInStyle, WomensAndMensNamesAndAVoice)
     }
 }
 
-// The built-in word lists are folded already: each line is one word as the engine folds it.
-TEST(BuiltInStyle, WordListsHoldOneFoldedWordALine)
+// The built-in word lists are the files beside the styles' lists, where a language has them, and
+// empty where it has none yet (a file added later is embedded by the next build); each line of
+// them is one word as the engine folds it already.
+TEST(BuiltInStyle, WordListsAreTheFilesWhereThereAreAny)
 {
-    for (int s = 0; s < kBuiltInStyleCount; ++s)
-        for (const auto style = static_cast<TBuiltInStyle>(s);
-             const std::string_view text : { BuiltInCommonWords(style), BuiltInOffensiveWords(style) }) {
-            ASSERT_FALSE(text.empty()) << BuiltInStyleName(style);
-            ASSERT_EQ(text.back(), '\n') << BuiltInStyleName(style);
+    static constexpr std::string_view kLanguages[] = {
+#define KORVANEL_BUILT_IN_STYLE(style, name, language, voice) #language,
+#include "engine/styles/BuiltInStyles.def"
+#undef KORVANEL_BUILT_IN_STYLE
+    };
+    for (int s = 0; s < kBuiltInStyleCount; ++s) {
+        const auto style = static_cast<TBuiltInStyle>(s);
+        const std::pair<const char*, std::string_view> lists[]
+            = { { "-words.txt", BuiltInCommonWords(style) }, { "-offensive.txt", BuiltInOffensiveWords(style) } };
+        for (const auto& [suffix, text] : lists) {
+            const std::string file = std::string(KORVANEL_STYLES_FOLDER "/").append(kLanguages[s]) + suffix;
+            SCOPED_TRACE(file);
+            std::ifstream in(file, std::ios::binary);
+            ASSERT_EQ(text, std::string(std::istreambuf_iterator<char>(in), {}));
+            if (text.empty())
+                continue;
+            ASSERT_EQ(text.back(), '\n');
             std::size_t lines = 0;
             for (std::size_t at = 0; at < text.size(); ++lines) {
                 const std::size_t end = text.find('\n', at);
                 const std::string_view line = text.substr(at, end - at);
-                ASSERT_EQ(ReadNameList(line).words.size(), 1u) << BuiltInStyleName(style) << ": " << line;
+                ASSERT_EQ(ReadNameList(line).words.size(), 1u) << line;
                 at = end + 1;
             }
-            EXPECT_EQ(ReadWordList(text).size(), lines) << BuiltInStyleName(style);
+            EXPECT_EQ(ReadWordList(text).size(), lines);
         }
+    }
+    // The languages the styles have always had keep their lists.
+    for (const TBuiltInStyle style : { bsAlbanian, bsEnglish, bsFrench })
+        EXPECT_TRUE(!BuiltInCommonWords(style).empty() && !BuiltInOffensiveWords(style).empty())
+            << BuiltInStyleName(style);
 }
 
 // A model set against other names leans toward what sets its own apart, and stays a model: every
@@ -394,7 +415,7 @@ std::pair<std::set<std::string>, std::uint64_t> EveryName(
 
 // The words of the texts the pattern can spell, each once.
 std::set<std::string> SpellableWords(
-    std::initializer_list<std::string_view> texts, TAlphabet alphabet, std::string_view slots)
+    const std::vector<std::string_view>& texts, TAlphabet alphabet, std::string_view slots)
 {
     std::set<std::string> words;
     for (const std::string_view text : texts)
@@ -457,8 +478,9 @@ TEST(LearnedStyle, OwnListNeverGivesAnOffensiveWord)
     for (const char* word : { "CUL", "MUT", "KAR", "FAG", "CUM" })
         EXPECT_FALSE(given.count(word)) << word;
     EXPECT_TRUE(given.count("CAT") && given.count("DOG")); // common words are names here
-    std::initializer_list<std::string_view> lists = { "Cal\nCol\nCil\nMat\nMit\nKir\nKor\nFag\nTut\n",
-        BuiltInOffensiveWords(bsAlbanian), BuiltInOffensiveWords(bsEnglish), BuiltInOffensiveWords(bsFrench) };
+    std::vector<std::string_view> lists = { "Cal\nCol\nCil\nMat\nMit\nKir\nKor\nFag\nTut\n" };
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        lists.push_back(BuiltInOffensiveWords(static_cast<TBuiltInStyle>(s)));
     EXPECT_EQ(most, 20u * 6 * 20 - SpellableWords(lists, abStandard, "CVC").size());
 }
 

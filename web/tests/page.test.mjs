@@ -219,7 +219,7 @@ describe('Hear the Name', () => {
     });
 
     test('says the caret\'s name, or the selected names, in the voice of the run\'s language', async () => {
-        const page = await openPage(context, { beforeLoad: `(${fakeSpeech})(['en-GB', 'fr-FR'])` });
+        const page = await openPage(context, { beforeLoad: `(${fakeSpeech})(['en-GB', 'fr-FR', 'de-AT', 'de-DE'])` });
         await setOptions(page, { model: 'MARIE', style: 'french', count: 50 });
         await create(page);
         assert.equal(await page.$eval('#hear', (button) => button.getAttribute('aria-disabled')), 'false');
@@ -242,6 +242,18 @@ describe('Hear the Name', () => {
         await page.click('#hear');
         assert.equal((await page.evaluate(() => window.said)).at(-1).lang, 'fr-FR');
         await page.select('#language', '1');
+
+        // Another built-in style is heard in its own language's voice, or says that it has none.
+        for (const [style, lang, reason] of [['german', 'de-DE', ''],
+            ['italian', '', 'The name cannot be heard: no voice is installed for "Like Italian Names".']]) {
+            await setOptions(page, { model: 'MARIA', style, count: 50 });
+            await create(page);
+            assert.equal(await page.$eval('#hear-reason', (text) => text.textContent), reason);
+            if (lang) {
+                await page.click('#hear');
+                assert.equal((await page.evaluate(() => window.said)).at(-1).lang, lang);
+            }
+        }
 
         // Every Illyrian name is Albanian, and this browser has no Albanian voice.
         await setOptions(page, { alphabet: 1, model: 'TEUTA', count: 50 });
@@ -269,6 +281,11 @@ describe('languages', () => {
             assert.equal(await page.$eval('html', (html) => html.lang), lang);
             assert.equal(await page.$eval('#create', (button) => button.textContent), createCaption);
             assert.equal(await page.$eval('#style-button', (button) => button.textContent), style);
+            // Every built-in style, each under a caption of its own, in the order of the language.
+            const captions = await page.$$eval('.built-in-styles label', (labels) => labels.map((l) => l.textContent.trim()));
+            assert.equal(captions.length, await page.evaluate(() => document.querySelectorAll('input[data-style]').length));
+            assert.equal(new Set(captions).size, captions.length);
+            assert.deepEqual(captions, [...captions].sort(new Intl.Collator(lang).compare));
             await page.click('#style-button');
             const violations = [];
             for (const open of [null, '#about']) {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Hears names as a user does: the real program under Xvfb, driven through the accessibility bus
 and the keyboard, played into a null sink whose monitor is recorded. For a name like Albanian
-names under the Illyrian alphabet, one like English names and one like French names: Create, a
+names under the Illyrian alphabet, and one like each of the English, French, German, Italian and
+Spanish names, each in its language's voice (a language with no voice greys the item out): Create, a
 click on the first name, the list's context menu opened with the keyboard (the Menu key) and "Hear
 the Name" chosen by its letter. The first name is heard once before, while the speech service
 may still be starting, and only its sound is required. Each must sound within a loose bound, not be silence, and last as
@@ -216,7 +217,10 @@ def run(recorder, app_process):
     MAIN_WINDOW.update(wait_for("the main window on the screen", shown_windows))
     cases = [("albanian", "Illyrian Alfabet", "Like Albanian Names"),
              ("english", "Standard Alphabet", "Like English Names"),
-             ("french", "Standard Alphabet", "Like French Names")]
+             ("french", "Standard Alphabet", "Like French Names"),
+             ("german", "Standard Alphabet", "Like German Names"),
+             ("italian", "Standard Alphabet", "Like Italian Names"),
+             ("spanish", "Standard Alphabet", "Like Spanish Names")]
     failures = []
     for label, alphabet, style in cases:
         press(wait_for(f'radio button "{alphabet}"', lambda: descendant(window, "radio button", alphabet)))
