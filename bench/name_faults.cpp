@@ -33,6 +33,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -177,6 +178,28 @@ bool HasTripledLetter(const std::string& word, TAlphabet alphabet)
     return false;
 }
 
+// A run of a shape: where it stands, its class ('V' or 'C') and its length.
+using ShapeRun = std::tuple<Place, char, std::size_t>;
+
+std::vector<ShapeRun> ShapeRuns(const std::string& shape)
+{
+    std::vector<ShapeRun> runs;
+    for (std::size_t begin = 0; begin < shape.size();) {
+        std::size_t end = begin;
+        while (end < shape.size() && shape[end] == shape[begin])
+            ++end;
+        const bool atStart = begin == 0;
+        const bool atEnd = end == shape.size();
+        const Place place = atStart && atEnd ? Place::Whole
+            : atStart                        ? Place::Start
+            : atEnd                          ? Place::End
+                                             : Place::Inside;
+        runs.emplace_back(place, shape[begin], end - begin);
+        begin = end;
+    }
+    return runs;
+}
+
 // Names counted for each fault; shares are of `names`.
 struct Counts {
     std::size_t names = 0;
@@ -210,6 +233,9 @@ public:
         for (const TExampleName& name : halves.learned)
             for (PlacedRun& run : RunsOf(name.word, alphabet))
                 runs_.insert(std::move(run));
+        for (const TExampleName& name : halves.learned)
+            for (const ShapeRun& run : ShapeRuns(ShapeOf(name.word, alphabet)))
+                shapeRuns_.insert(run);
         for (const std::string& name : halves.unseen)
             for (const Triple& triple : Triples(name, alphabet))
                 triples_.insert(triple);
@@ -217,6 +243,14 @@ public:
             words_.insert(SpelledFor(word, alphabet));
         for (const std::string& word : offensive.words)
             offensive_.insert(SpelledFor(word, alphabet));
+    }
+    // Whether every run of the shape is one the learned names have, of that class, length and
+    // place: where one is not, the pattern leaves no choice, and its names hold the nearest runs.
+    bool Allows(const std::string& shape) const
+    {
+        const auto runs = ShapeRuns(shape);
+        return std::all_of(
+            runs.begin(), runs.end(), [this](const ShapeRun& run) { return shapeRuns_.count(run) != 0; });
     }
     bool hasWords() const { return hasWords_; }
     bool hasOffensive() const { return hasOffensive_; }
@@ -240,6 +274,7 @@ private:
     bool hasWords_;
     bool hasOffensive_;
     std::set<PlacedRun> runs_;
+    std::set<ShapeRun> shapeRuns_;
     std::set<Triple> triples_;
     std::set<std::string> words_;
     std::set<std::string> offensive_;
@@ -277,6 +312,7 @@ struct Row {
     bool heldOutByLength = false;
     bool learnedByLength = false;
     double topShare = 0; // percent
+    bool forced = false; // a run of the shape is one no learned name has there
 };
 
 std::string Share(std::size_t count, std::size_t of)
@@ -302,7 +338,8 @@ void AddRow(Table& table, const std::string& style, const std::string& alphabet,
     char top[32];
     std::snprintf(top, sizeof top, "%.2f%s", row.topShare, row.topShare > kTopShareLimit ? " !" : "");
     table.push_back({ style, alphabet, row.models, row.shape, Number(row.made.names),
-        Number(row.heldOut.names, row.heldOutByLength), made(&Counts::newRun), real(&Counts::newRun),
+        Number(row.heldOut.names, row.heldOutByLength), made(&Counts::newRun) + (row.forced ? " (no choice)" : ""),
+        real(&Counts::newRun),
         made(&Counts::tripled), real(&Counts::tripled), checks.hasWords() ? made(&Counts::word) : "n/a",
         checks.hasWords() ? real(&Counts::word) : "n/a", checks.hasOffensive() ? made(&Counts::offensive) : "n/a",
         checks.hasOffensive() ? real(&Counts::offensive) : "n/a", top, made(&Counts::triplesSeen),
@@ -419,6 +456,7 @@ int main(int argc, char** argv)
                 learned.push_back(SpelledFor(name.word, alphabet));
             const Checks checks(alphabet, halves, words, offensive);
             Row total { "all shapes", "", {}, {}, {}, false, false, 0 };
+            Row chosen { "shapes with a choice", "", {}, {}, {}, false, false, 0 };
             for (const auto& [models, shape] : Shapes(alphabet)) {
                 Row row { models, shape, {}, {}, {}, false, false, 0 };
                 TGenerationJob job = JobFor(alphabet, NormalizeSlots(*SlotsFromText(shape)), count);
@@ -441,6 +479,7 @@ int main(int argc, char** argv)
                 for (const std::string& name : learnedOfShape.names)
                     checks.Count(name, row.learned);
                 row.learnedByLength = learnedOfShape.byLength;
+                row.forced = !checks.Allows(shape);
                 if (row.topShare > kTopShareLimit)
                     overLimit.push_back(language + " " + alphabetName + " " + shape);
                 AddRow(table, language, alphabetName, row, checks);
@@ -448,13 +487,21 @@ int main(int argc, char** argv)
                 total.heldOut += row.heldOut;
                 total.learned += row.learned;
                 total.topShare = std::max(total.topShare, row.topShare);
+                if (!row.forced) {
+                    chosen.made += row.made;
+                    chosen.heldOut += row.heldOut;
+                    chosen.learned += row.learned;
+                    chosen.topShare = std::max(chosen.topShare, row.topShare);
+                }
             }
             AddRow(table, language, alphabetName, total, checks);
+            AddRow(table, language, alphabetName, chosen, checks);
         }
     }
     PrintTable(table);
     std::printf(
-        "new run: a run of vowels or of consonants that no learned name has at that place; real: the held-out\n"
+        "new run: a run of vowels or of consonants that no learned name has at that place, \"(no choice)\" where\n"
+        "a run of the shape itself (its class, length and place) is one no learned name has; real: the held-out\n"
         "names of the shape, \"(len)\" where none has it and those of its length stand in. Triples seen: every\n"
         "run of three letters, the start and end counting, is in a held-out name; real: the learned half's\n"
         "names of the shape, which that check did not see. Top name: the largest share of the draws one name\n"

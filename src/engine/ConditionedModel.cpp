@@ -201,13 +201,14 @@ double CapFor(const std::vector<double>& likeliest)
     double above = 0;
     for (std::size_t k = 1; k <= likeliest.size(); ++k) {
         above += likeliest[k - 1];
+        const double rest = 1 - above;
         const double room = 1 - static_cast<double>(k) * kMostShare;
-        if (!(room > 0))
-            break;
-        const double cap = kMostShare * std::max(1 - above, 0.0) / room;
         // Where the names below are too few to make up the rest, the capped names count alike.
+        if (!(room > 0) || rest < kLeastRest)
+            return likeliest[k - 1];
+        const double cap = kMostShare * rest / room;
         if (k == likeliest.size() || cap >= likeliest[k])
-            return std::max(std::min(cap, likeliest[k - 1]), likeliest.back());
+            return std::min(cap, likeliest[k - 1]);
     }
     return likeliest.back();
 }

@@ -32,9 +32,18 @@ void ConditionOnPattern(
 inline constexpr double kMostShare = 0.02;
 inline constexpr double kLikelyFrom = 0.001;
 
-// The cap for a pattern whose likeliest names have these chances, highest first: infinity where
-// none needs one, and the lowest of them where even capped alike they cannot keep under
-// kMostShare (a pattern of few names).
+// Capping names is a draw thrown back, so the names left uncapped must keep at least this share
+// of the chance: else the names that make up most of it count alike instead, so that a run does
+// not throw back nearly every draw.
+inline constexpr double kLeastRest = 0.01;
+// Where the cap falls below kLikelyFrom, names down to it are looked at, but none under this.
+inline constexpr double kDeepestLook = 2e-5;
+
+// The cap for a pattern whose likeliest names have these chances, highest first, the rest being
+// names less likely than the last of them: infinity where none needs one. Where even capped alike
+// the names cannot keep under kMostShare (a pattern of few names), or the names below them are too
+// few to make up the rest (kLeastRest), the cap is the lowest of those capped, which then count
+// alike. The cap may fall under the last of them: the names below are then to be looked at too.
 double CapFor(const std::vector<double>& likeliest);
 // The share of the draws of a name of that chance that a run keeps under the cap: a draw is kept
 // when 32 random bits fall below it.

@@ -227,12 +227,17 @@ void NameGenerator::Impl::Learn()
     // Under Illyrian two rows can spell one name (L+LL, LL+L): a name's chance is that of its rows
     // above half the line. Such names hold three L or R in a row, far too rare to come near it.
     std::unordered_map<std::string, double, NameHash, std::equal_to<>> likely;
-    VisitLikelyRows(positions, kLikelyFrom / 2, [&](const std::uint8_t* letters, double chance) {
-        std::string name;
-        for (std::size_t p = 0; p < positions.size(); ++p)
-            name.append(positions[p].spelled[letters[p]].bytes, positions[p].spelled[letters[p]].size);
-        likely[name] += chance;
-    });
+    const auto visit = [&](double least) {
+        likely.clear();
+        VisitLikelyRows(positions, least / 2, [&](const std::uint8_t* letters, double chance) {
+            std::string name;
+            for (std::size_t p = 0; p < positions.size(); ++p)
+                name.append(positions[p].spelled[letters[p]].bytes, positions[p].spelled[letters[p]].size);
+            likely[name] += chance;
+        });
+    };
+    double least = kLikelyFrom;
+    visit(least);
     // Shares of the draws a run keeps: the examples, which it never gives, are left out of them.
     const auto given = [&](const std::string& name) {
         return !examples.Contains(name) && !(job.rules.excluded && job.rules.excluded->Contains(name));
@@ -242,14 +247,24 @@ void NameGenerator::Impl::Learn()
         if (!given(name))
             left -= chance;
     left = std::max(left, kLikelyFrom);
-    std::vector<double> likeliest;
+    // A pattern whose examples hold most of its chance (ALEKSANDRA's shape in a language that has
+    // it) leaves a handful of names above the line and the rest spread thin under it: the cap
+    // then falls under the line, and the names down to it are looked at and capped too.
+    double cap = 0;
+    for (;;) {
+        std::vector<double> likeliest;
+        for (const auto& [name, chance] : likely)
+            if (chance >= least && given(name))
+                likeliest.push_back(chance / left);
+        std::sort(likeliest.begin(), likeliest.end(), std::greater<>());
+        cap = CapFor(likeliest) * left;
+        if (!(cap < least) || least <= kDeepestLook)
+            break;
+        least = std::max(cap, kDeepestLook);
+        visit(least);
+    }
     for (const auto& [name, chance] : likely)
-        if (chance >= kLikelyFrom && given(name))
-            likeliest.push_back(chance / left);
-    std::sort(likeliest.begin(), likeliest.end(), std::greater<>());
-    const double cap = CapFor(likeliest) * left;
-    for (const auto& [name, chance] : likely)
-        if (chance >= kLikelyFrom && chance > cap && given(name))
+        if (chance >= least && chance > cap && given(name))
             damped.emplace(name, KeptShare(chance, cap));
 }
 

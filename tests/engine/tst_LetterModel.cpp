@@ -162,7 +162,14 @@ TEST(LetterModelDraws, CapOfTheLikeliestNames)
         { { 0.1, 0.1, 0.01 }, 0.02 * 0.8 / 0.96 }, // two: 0.0166667
         // Capping three gives 0.02 * 0.1 / 0.94 = 0.0021, under the fourth, and capping all four
         // leaves nothing below to make up the rest: the four count alike, as the lowest.
-        { { 0.3, 0.3, 0.3, 0.1 }, 0.1 }, { std::vector<double>(50, 0.02), inf }, // 2% each: none over 2%
+        { { 0.3, 0.3, 0.3, 0.1 }, 0.1 },
+        // The same with 0.1 spread thin below them: all four capped, under the fourth (the names
+        // down to the cap are then looked at too), 0.02 * 0.1 / 0.92 = 0.0021739.
+        { { 0.5, 0.2, 0.1, 0.1 }, 0.02 * 0.1 / 0.92 },
+        // Capping two leaves 0.005 below the third, under 1%: capped, nearly every draw would be
+        // thrown back, so the three count alike.
+        { { 0.5, 0.3, 0.195 }, 0.195 },
+        { std::vector<double>(50, 0.02), inf }, // 2% each: none over 2%
         { std::vector<double>(50, 0.03), 0.03 }, // 50 names cannot keep under 2% each: alike
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)

@@ -262,7 +262,7 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
     left = std::max(left, detail::kLikelyFrom);
     std::vector<double> likeliest;
     for (const auto& [name, p] : chance)
-        if (!examples.count(name) && p / total >= detail::kLikelyFrom)
+        if (!examples.count(name))
             likeliest.push_back(p / total / left);
     std::sort(likeliest.begin(), likeliest.end(), std::greater<>());
     const double cap = detail::CapFor(likeliest) * left;
@@ -272,9 +272,7 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
             it = chance.erase(it);
             continue;
         }
-        it->second /= total;
-        if (it->second >= detail::kLikelyFrom)
-            it->second = std::min(it->second, cap);
+        it->second = std::min(it->second / total, cap);
         kept += it->second;
         ++it;
     }
