@@ -4,7 +4,7 @@
 #   bash tools/web.sh [serve] [PORT]   serves it on 127.0.0.1 and prints the address (default)
 #   bash tools/web.sh build            only builds it
 #   bash tools/web.sh test             runs its tests in headless Chromium
-#   bash tools/web.sh bench            prints its figures: weight, start-up, runs, Stop
+#   bash tools/web.sh bench            prints its figures: weight, style files, start-up, runs, Stop
 #   bash tools/web.sh screenshots      renews docs/screenshot-web-*.png
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -39,8 +39,18 @@ export async function loadEngine(wasm) {
             withString(model, (pointer) => module._korvanel_arrange(pointer, alphabet));
             return Array.from(slots());
         },
-        // Describes the job to run or check; returns the pattern's length and the slots as the
-        // lists should show them now.
+        // Hands in a built-in style's file, unpacked: false when the bytes are not its file.
+        handInStyle(style, bytes) {
+            const pointer = module._malloc(Math.max(bytes.length, 1));
+            try {
+                module.HEAPU8.set(bytes, pointer);
+                return module._korvanel_hand_in_style(style, pointer, bytes.length) === 1;
+            } finally {
+                module._free(pointer);
+            }
+        },
+        // Describes the job to run or check; returns the pattern's length, -1 when its built-in
+        // style has not been handed in, and the slots as the lists should show them now.
         job({ slotValues, alphabet, count, style, sex, unique }) {
             slots().set(slotValues);
             const length = module._korvanel_job(alphabet, count, style, sex, unique ? 1 : 0);

@@ -8,6 +8,7 @@ import { NameList, NamesStore } from './NameList.js';
 const kLanguageTags = ['sq', 'en', 'fr']; // Illyrian, English, French: the order of TInterfaceLanguage
 const kHeardAtOnce = 20; // names said in turn, at most, as the window says them
 const kRandomStyle = -1;
+const kLoadingShownAfterMs = 150; // a style's file that takes longer says it is loading
 const kBom = new Uint8Array([0xef, 0xbb, 0xbf]); // the window's names files begin with it
 
 const $ = (id) => document.getElementById(id);
@@ -41,6 +42,8 @@ const state = {
     // whatever the Style menu shows since.
     listRun: null,
     namesMade: -1,
+    waitingForStyle: false, // Create waits for the chosen style's file
+    loadingStyle: null, // the style whose file is said to be loading
 };
 
 function text(name) {
@@ -250,6 +253,90 @@ function checkStyle(style) {
     prepareStyle();
 }
 
+// ---- The built-in styles' files
+
+// The page's module holds no style's names or words: each style's file (styles/NAME.gz, which the
+// build writes) is fetched when the style is first chosen and handed to the module of this thread
+// and of the worker, which keep it. The browser's cache keeps the file for later visits.
+const styleFiles = new Map(); // style → the promise of its file handed in
+const handedIn = new Set();
+
+async function fetchStyleFile(style) {
+    const response = await fetch(new URL(`styles/${data.styles[style].name}.gz`, import.meta.url));
+    if (!response.ok)
+        throw new Error(`HTTP ${response.status}`);
+    let bytes = new Uint8Array(await response.arrayBuffer());
+    // Gzipped, unless the host said so (Content-Encoding) and the browser unpacked it already.
+    if (bytes[0] === 0x1f && bytes[1] === 0x8b) {
+        const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+        bytes = new Uint8Array(await new Response(unpacked).arrayBuffer());
+    }
+    return bytes;
+}
+
+// The promise of the style's file handed in; a fetch that failed is tried again when asked again.
+function loadStyle(style) {
+    let loading = styleFiles.get(style);
+    if (!loading) {
+        // The worker takes messages once it is ready; the file reaches it before any run of it.
+        loading = Promise.all([fetchStyleFile(style), workerReady]).then(([bytes]) => {
+            if (!engine.handInStyle(style, bytes))
+                throw new Error(text('ptStyleFileDamaged'));
+            worker.postMessage({ type: 'style', style, bytes: bytes.buffer }, [bytes.buffer]);
+            handedIn.add(style);
+        });
+        styleFiles.set(style, loading);
+        loading.catch(() => styleFiles.delete(style));
+    }
+    return loading;
+}
+
+function styleCaption(style) {
+    const name = data.styles[style].name;
+    return caption(`itLike${name[0].toUpperCase()}${name.slice(1)}`);
+}
+
+function showStyleLoading() {
+    $('style-loading').textContent = state.loadingStyle === null ? ''
+        : format('ptLoadingStyle', styleCaption(state.loadingStyle));
+}
+
+// Waits for the style's file, saying it is loading if that takes noticeable time.
+async function whileLoading(style) {
+    const timer = setTimeout(() => {
+        state.loadingStyle = style;
+        showStyleLoading();
+    }, kLoadingShownAfterMs);
+    try {
+        await loadStyle(style);
+    } finally {
+        clearTimeout(timer);
+        if (state.loadingStyle === style) {
+            state.loadingStyle = null;
+            showStyleLoading();
+        }
+    }
+}
+
+// A built-in style is checked at once; if its file cannot be had, the style checked before comes
+// back, as after a list that cannot be used, and a message says why.
+async function chooseBuiltInStyle(style) {
+    const before = state.style;
+    checkStyle(style);
+    if (handedIn.has(style))
+        return;
+    try {
+        await whileLoading(style);
+    } catch (error) {
+        if (state.style === style)
+            checkStyle(before >= 0 && !handedIn.has(before) ? kRandomStyle : before);
+        showError(format('ptStyleNotLoaded', styleCaption(style), error?.message ?? ''));
+        return;
+    }
+    if (state.style === style)
+        prepareStyle();
+}
+
 for (const radio of styleRadios) {
     radio.addEventListener('change', () => {
         const style = Number(radio.value);
@@ -260,7 +347,10 @@ for (const radio of styleRadios) {
             $('list-file').click();
             return;
         }
-        checkStyle(style);
+        if (style >= 0)
+            chooseBuiltInStyle(style);
+        else
+            checkStyle(style);
     });
 }
 for (const radio of sexRadios) {
@@ -325,7 +415,7 @@ function jobOf(count) {
 
 // The worker learns the chosen style's model while the page waits for Create.
 function prepareStyle() {
-    if (state.style !== kRandomStyle)
+    if (state.style !== kRandomStyle && (state.style < 0 || handedIn.has(state.style)))
         workerReady.then(() => worker.postMessage({ type: 'prepare', job: jobOf(data.defaultCount) }));
 }
 
@@ -344,12 +434,24 @@ function readCount() {
     return Math.min(count, Number.MAX_SAFE_INTEGER);
 }
 
-function create() {
-    if (state.running)
+async function create() {
+    if (state.running || state.waitingForStyle)
         return;
     const count = readCount();
     if (count === null)
         return;
+    // A style still loading is waited for (and any chosen meanwhile); one that failed says so
+    // where it was chosen.
+    while (state.style >= 0 && !handedIn.has(state.style)) {
+        state.waitingForStyle = true;
+        try {
+            await whileLoading(state.style);
+        } catch {
+            return;
+        } finally {
+            state.waitingForStyle = false;
+        }
+    }
     arrange();
     const job = jobOf(count);
     const described = engine.job(job);
@@ -415,6 +517,8 @@ function finishRun(end) {
     showHear();
     if (end.outOfMemory)
         showError(format('ptOutOfMemory', numberText(run.count)));
+    else if (end.styleMissing)
+        showError(format('ptStyleNotLoaded', styleCaption(run.style), text('ptStyleFileDamaged')));
     else if (end.exhausted)
         showError(format('itTooFewNew', numberText(run.store.count), numberText(run.count)));
 }
@@ -570,6 +674,7 @@ function setLanguage(language) {
     $('message-title').textContent = text('itError');
     showSexItems();
     showNamesMade();
+    showStyleLoading();
     showHear();
 }
 $('language').addEventListener('change', () => setLanguage(Number($('language').value)));

@@ -17,6 +17,7 @@ const kTypes = {
     '.png': 'image/png',
     '.svg': 'image/svg+xml',
     '.txt': 'text/plain; charset=utf-8',
+    '.gz': 'application/gzip', // the built-in styles' files, unpacked by the page
 };
 
 export function serve(folder, port = 0) {

@@ -28,7 +28,12 @@ let queue = new Promise((resolve) => {
 let run = null;
 
 function start(message) {
-    engine.job(message.job);
+    // The page hands a built-in style in before its first run; letters at random in its place
+    // would be names of another style.
+    if (engine.job(message.job).length < 0) {
+        postMessage({ type: 'end', made: 0, styleMissing: true });
+        return;
+    }
     if (engine.runStart(message.seed) !== 0) {
         postMessage({ type: 'end', made: 0, outOfMemory: true });
         return;
@@ -75,14 +80,17 @@ function receive({ data }) {
     case 'stop':
         queue = queue.then(() => run && end({ stopped: true }));
         return;
+    case 'style':
+        queue = queue.then(() => engine.handInStyle(data.style, new Uint8Array(data.bytes)));
+        return;
     case 'list':
         queue = queue.then(() => engine.readList(new Uint8Array(data.bytes)));
         return;
     case 'prepare':
         // Learns the style's model while the page waits for Create.
         queue = queue.then(() => {
-            engine.job(data.job);
-            engine.prepare();
+            if (engine.job(data.job).length >= 0)
+                engine.prepare();
         });
         return;
     case 'run':

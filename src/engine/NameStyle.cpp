@@ -245,6 +245,106 @@ std::string_view BuiltInStyleVoice(TBuiltInStyle style)
     return kVoices[style];
 }
 
+std::optional<TBuiltInLists> ReadBuiltInStyleFile(TBuiltInStyle style, std::string_view file)
+{
+    if (style < 0 || style >= kBuiltInStyleCount)
+        return std::nullopt;
+    const std::string first = "KORVANEL STYLE " + std::string(BuiltInStyleName(style)) + '\n';
+    if (!file.starts_with(first))
+        return std::nullopt;
+    file.remove_prefix(first.size());
+    const std::size_t end = file.find('\n');
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    const char* at = file.data();
+    const char* const stop = at + end;
+    file.remove_prefix(end + 1);
+    std::array<std::size_t, 3> sizes {};
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        if (k > 0 && (at == stop || *at++ != ' '))
+            return std::nullopt;
+        const auto [next, error] = std::from_chars(at, stop, sizes[k]);
+        // Sizes that add up to the rest exactly, without wrapping round.
+        if (error != std::errc() || sizes[k] > file.size() - total)
+            return std::nullopt;
+        at = next;
+        total += sizes[k];
+    }
+    if (at != stop || total != file.size())
+        return std::nullopt;
+    return TBuiltInLists { file.substr(0, sizes[0]), file.substr(sizes[0], sizes[1]),
+        file.substr(sizes[0] + sizes[1]) };
+}
+
+namespace {
+
+// The files handed in, each kept whole for good: the styles and word lists made of them keep
+// views of its bytes.
+struct HandedInFiles {
+    std::mutex mutex;
+    std::array<std::unique_ptr<const std::string>, kBuiltInStyleCount> files;
+    std::array<TBuiltInLists, kBuiltInStyleCount> lists;
+};
+
+HandedInFiles& HandedIn()
+{
+    static HandedInFiles handedIn;
+    return handedIn;
+}
+
+std::optional<TBuiltInLists> ListsAtHand(TBuiltInStyle style)
+{
+    if (style < 0 || style >= kBuiltInStyleCount)
+        return std::nullopt;
+    if (const auto compiledIn = detail::CompiledInLists(style))
+        return compiledIn;
+    HandedInFiles& handedIn = HandedIn();
+    const std::lock_guard lock(handedIn.mutex);
+    if (!handedIn.files[static_cast<std::size_t>(style)])
+        return std::nullopt;
+    return handedIn.lists[static_cast<std::size_t>(style)];
+}
+
+} // namespace
+
+bool HasBuiltInLists(TBuiltInStyle style)
+{
+    return ListsAtHand(style).has_value();
+}
+
+bool HandInBuiltInLists(TBuiltInStyle style, std::string file)
+{
+    auto kept = std::make_unique<const std::string>(std::move(file));
+    const std::optional<TBuiltInLists> lists = ReadBuiltInStyleFile(style, *kept);
+    if (!lists)
+        return false;
+    if (detail::CompiledInLists(style))
+        return true;
+    HandedInFiles& handedIn = HandedIn();
+    const std::lock_guard lock(handedIn.mutex);
+    const auto s = static_cast<std::size_t>(style);
+    if (!handedIn.files[s]) {
+        handedIn.files[s] = std::move(kept);
+        handedIn.lists[s] = *lists;
+    }
+    return true;
+}
+
+std::string_view BuiltInNames(TBuiltInStyle style, TNameSex sex)
+{
+    const std::optional<TBuiltInLists> lists = ListsAtHand(style);
+    if (!lists || sex == nsEither)
+        return {};
+    return sex == nsFemale ? lists->female : lists->male;
+}
+
+std::string_view BuiltInCommonWords(TBuiltInStyle style)
+{
+    const std::optional<TBuiltInLists> lists = ListsAtHand(style);
+    return lists ? lists->commonWords : std::string_view();
+}
+
 std::vector<TExampleName> EitherSex(const std::vector<TExampleName>& female, const std::vector<TExampleName>& male)
 {
     std::vector<TExampleName> either = female;
@@ -290,6 +390,9 @@ SexStyles MakeBuiltInStyles(TBuiltInStyle style)
 // English names waits for none of the others.
 std::shared_ptr<const TNameStyle> BuiltInStyle(TBuiltInStyle style, TNameSex sex)
 {
+    // Not made, and so not kept, from lists that are still to come.
+    if (!HasBuiltInLists(style))
+        return nullptr;
     static std::array<std::once_flag, kBuiltInStyleCount> read;
     static std::array<SexStyles, kBuiltInStyleCount> styles;
     const auto s = static_cast<std::size_t>(style);

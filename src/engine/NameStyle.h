@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,10 +89,31 @@ std::string_view BuiltInStyleVoice(TBuiltInStyle style);
 // Women's names, men's names, or either: each built-in style has a list of each.
 enum TNameSex { nsEither, nsFemale, nsMale };
 
-// A built-in list as UTF-8 text, one name a line followed by a tab and how many people bear it.
+// A built-in style's names and the common words of its language. The desktop's programs compile
+// them in; the web page compiles in none, so as to stay small however many styles there are, and
+// fetches a style's file, which its build writes (EmbedNames.cmake), when the style is first
+// chosen. The offensive words of every language are always compiled in: they are small, and a
+// list of one's own needs them all.
+struct TBuiltInLists {
+    std::string_view female;
+    std::string_view male;
+    std::string_view commonWords;
+};
+// The lists of such a file: a first line "KORVANEL STYLE name", a second with the three lists'
+// sizes in bytes, then the lists one after the other. Nothing when the bytes are not the file of
+// this style.
+std::optional<TBuiltInLists> ReadBuiltInStyleFile(TBuiltInStyle style, std::string_view file);
+// Whether the style's lists are at hand: compiled in, or handed in.
+bool HasBuiltInLists(TBuiltInStyle style);
+// Hands in the style's file, which the engine keeps from then on. False, keeping nothing, when
+// the bytes are not its file; lists at hand already stay as they are.
+bool HandInBuiltInLists(TBuiltInStyle style, std::string file);
+
+// A built-in list as UTF-8 text, one name a line followed by a tab and how many people bear it;
+// empty while its lists are not at hand.
 std::string_view BuiltInNames(TBuiltInStyle style, TNameSex sex);
-// The words of a built-in style's language as UTF-8 text, one a line: its common words, and its
-// offensive words.
+// The words of a built-in style's language as UTF-8 text, one a line: its common words (empty
+// while its lists are not at hand), and its offensive words.
 std::string_view BuiltInCommonWords(TBuiltInStyle style);
 std::string_view BuiltInOffensiveWords(TBuiltInStyle style);
 // The names of such a text with their weights: a common name counts for more than a rare one,
@@ -102,7 +124,14 @@ std::vector<TExampleName> ReadWeightedNames(std::string_view utf8);
 // once, counting for both.
 std::vector<TExampleName> EitherSex(const std::vector<TExampleName>& female, const std::vector<TExampleName>& male);
 // A style of the built-in examples of one sex, or of both, made once. It never gives a name of
-// either list, nor a common or offensive word of its language.
+// either list, nor a common or offensive word of its language. Null while its lists are not at
+// hand.
 std::shared_ptr<const TNameStyle> BuiltInStyle(TBuiltInStyle style, TNameSex sex = nsEither);
+
+namespace detail {
+// The lists the build compiled in (BuiltInNames.cpp, made by EmbedNames.cmake); nothing where it
+// wrote style files instead.
+std::optional<TBuiltInLists> CompiledInLists(TBuiltInStyle style);
+} // namespace detail
 
 } // namespace korvanel

@@ -213,17 +213,32 @@ EMSCRIPTEN_KEEPALIVE int korvanel_list_line()
     return static_cast<int>(g_listLine);
 }
 
+// Hands in a built-in style's file (styles/NAME.gz of the page, unpacked), fetched when the style
+// was first chosen. Returns 1, or 0 when the bytes are not that style's file.
+EMSCRIPTEN_KEEPALIVE int korvanel_hand_in_style(int style, const char* bytes, int size)
+{
+    if (style < 0 || style >= kBuiltInStyleCount)
+        return 0;
+    return HandInBuiltInLists(static_cast<TBuiltInStyle>(style), std::string(bytes, static_cast<std::size_t>(size)))
+        ? 1
+        : 0;
+}
+
 // Describes the job: the slots, the count, a built-in style's index, -1 for letters at random
 // or kOwnListStyle, the sex and No Name Twice. Returns the pattern's length; a job of fewer than 2
-// letters makes no names.
+// letters makes no names. -1 when the built-in style's file has not been handed in, rather than
+// making letters at random in its place.
 EMSCRIPTEN_KEEPALIVE int korvanel_job(int alphabet, double count, int style, int sex, int unique)
 {
     const TSlotPattern pattern = NormalizeSlots(g_slots);
     g_slots = pattern.values;
     g_job = JobFor(static_cast<TAlphabet>(alphabet), pattern, static_cast<std::int64_t>(count));
-    if (style >= 0 && style < kBuiltInStyleCount)
+    if (style >= 0 && style < kBuiltInStyleCount) {
         g_job.style = BuiltInStyle(static_cast<TBuiltInStyle>(style), static_cast<TNameSex>(sex));
-    else if (style == kOwnListStyle)
+        if (!g_job.style)
+            return -1;
+    }
+    if (style == kOwnListStyle)
         g_job.style = g_ownList;
     g_job.rules.unique = unique != 0;
     return g_job.length;

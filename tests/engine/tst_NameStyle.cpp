@@ -104,6 +104,58 @@ TEST(BuiltInStyle, WomensAndMensNamesAndAVoice)
     }
 }
 
+// A style's file, as the web page hands it in: its three lists when it is that style's whole file;
+// nothing when it is another style's, cut short, run on, or its sizes cannot be read.
+TEST(BuiltInStyle, ReadsOnlyTheStylesWholeFile)
+{
+    const std::string female = "Ana\t5\nMarie\t2\n";
+    const std::string male = "John\t3\n";
+    const std::string words = "house\n";
+    const std::string lists = female + male + words;
+    const auto sizes = [](std::size_t a, std::size_t b, std::size_t c) {
+        return std::to_string(a) + ' ' + std::to_string(b) + ' ' + std::to_string(c) + '\n';
+    };
+    const std::string english = "KORVANEL STYLE english\n";
+
+    const auto read
+        = ReadBuiltInStyleFile(bsEnglish, english + sizes(female.size(), male.size(), words.size()) + lists);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->female, female);
+    EXPECT_EQ(read->male, male);
+    EXPECT_EQ(read->commonWords, words);
+    const auto noWords
+        = ReadBuiltInStyleFile(bsEnglish, english + sizes(female.size(), male.size(), 0) + female + male);
+    ASSERT_TRUE(noWords);
+    EXPECT_EQ(noWords->commonWords, "");
+
+    const std::string bad[] = {
+        "",
+        "KORVANEL STYLE french\n" + sizes(female.size(), male.size(), words.size()) + lists,
+        english + sizes(female.size(), male.size(), words.size()) + lists.substr(1),
+        english + sizes(female.size(), male.size(), words.size()) + lists + "x",
+        english + sizes(female.size(), male.size(), words.size() - 1) + lists,
+        english + std::to_string(female.size()) + ' ' + std::to_string(male.size() + words.size()) + '\n' + lists,
+        english + sizes(female.size(), male.size(), words.size()) + "1\n" + lists, // a fourth list
+        english + std::to_string(female.size()) + "  " + std::to_string(male.size()) + ' '
+            + std::to_string(words.size()) + '\n' + lists,
+        english + sizes(female.size(), male.size(), words.size()), // the sizes line only
+        english + std::to_string(female.size()) + ' ' + std::to_string(male.size()) + ' '
+            + std::to_string(words.size()), // no end to the sizes line
+        english + "18446744073709551615 " + std::to_string(female.size() + male.size() + 1) + ' '
+            + std::to_string(words.size()) + '\n' + lists, // sizes that wrap round to the right sum
+        english + "-1 0 0\n" + lists,
+    };
+    for (const std::string& file : bad)
+        EXPECT_FALSE(ReadBuiltInStyleFile(bsEnglish, file)) << file;
+
+    // Where the lists are compiled in, a file handed in changes nothing, though it is still checked.
+    const std::string_view compiledIn = BuiltInNames(bsEnglish, nsFemale);
+    EXPECT_TRUE(HasBuiltInLists(bsEnglish));
+    EXPECT_FALSE(HandInBuiltInLists(bsEnglish, bad[1]));
+    EXPECT_TRUE(HandInBuiltInLists(bsEnglish, english + sizes(female.size(), male.size(), words.size()) + lists));
+    EXPECT_EQ(BuiltInNames(bsEnglish, nsFemale), compiledIn);
+}
+
 // The built-in word lists are the files beside the styles' lists, where a language has them, and
 // empty where it has none yet (a file added later is embedded by the next build); each line of
 // them is one word as the engine folds it already.

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's figures, printed, not judged: its weight gzipped, the first names after opening it
-// cold, 99,999 English names after Create, the main thread's longest task during a run of
-// 5,000,000 names, and how long Stop takes to end such a run.
+// The page's figures, printed, not judged: its weight gzipped and its styles' files, the first
+// names after opening it cold, a style's first names on a page opened cold, 99,999 English names
+// after Create, the main thread's longest task during a run of 5,000,000 names, and how long Stop
+// takes to end such a run.
 //   bash tools/web.sh bench [--repeats N]
-import { readdirSync, readFileSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { kPage, openPage, setOptions, startBrowser } from './support.mjs';
@@ -52,8 +53,15 @@ async function run(page, options) {
     return page.evaluate(() => ({ ...window.marks }));
 }
 
-const weight = readdirSync(kPage).reduce((sum, file) => sum + gzipSync(readFileSync(join(kPage, file)), { level: 9 }).length, 0);
-console.log(`page weight: ${(weight / 1024).toFixed(0)} KB gzipped, every file of the page`);
+// The first load is every file of the page but the styles' files, which are fetched, gzipped
+// already, when a style is first chosen; the page starts with letters at random.
+const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KB`;
+const weight = readdirSync(kPage, { withFileTypes: true }).filter((entry) => entry.isFile())
+    .reduce((sum, entry) => sum + gzipSync(readFileSync(join(kPage, entry.name)), { level: 9 }).length, 0);
+console.log(`page weight: ${kb(weight)} gzipped, every file of the page but the styles' files`);
+const styleFiles = readdirSync(join(kPage, 'styles')).map((file) => [file, statSync(join(kPage, 'styles', file)).size]);
+console.log(`styles' files, gzipped: ${styleFiles.map(([file, size]) => `${file} ${kb(size)}`).join(', ')}; `
+    + `${kb(styleFiles.reduce((sum, [, size]) => sum + size, 0))} together`);
 
 const firsts = [];
 for (let i = 0; i < repeats; ++i) {
@@ -70,6 +78,22 @@ for (let i = 0; i < repeats; ++i) {
     await context.close();
 }
 console.log(`first names after opening the page cold: ${ms(median(firsts))} (median of ${repeats}: ${firsts.map(ms).join(', ')})`);
+
+// A style's first names on a page opened cold: from choosing it, which fetches its file, to its
+// names shown, the driver's clicks included. The last style of the engine's list, whichever it is.
+const styleFirsts = [];
+let lastStyle;
+for (let i = 0; i < repeats; ++i) {
+    const context = await startBrowser();
+    const page = await openPage(context, { beforeLoad: watchPage });
+    lastStyle = await page.$$eval('input[data-style]', (radios) => radios.at(-1).dataset.style);
+    const chosen = await page.evaluate(() => performance.now());
+    const marks = await run(page, { model: 'ADAM', style: lastStyle, count: 9 });
+    styleFirsts.push(marks.shown - chosen);
+    await context.close();
+}
+console.log(`first ${lastStyle} names on a page opened cold, from choosing the style: ${ms(median(styleFirsts))} `
+    + `(median of ${repeats}: ${styleFirsts.map(ms).join(', ')})`);
 
 const context = await startBrowser();
 const page = await openPage(context, { beforeLoad: watchPage });

@@ -57,17 +57,40 @@ describe('the names are the command line\'s, byte for byte', { skip: !kNamesExe 
             options: { alphabet: 1, slots: 'CVCCVCVCCVCVC', style: 'albanian', count: 1000 } },
         { name: 'every name of a short pattern once', seed: 9, options: { slots: 'CV', unique: true, count: 120 } },
     ];
+    // The window's file: a byte order mark, then the command line's UTF-8 with CR LF.
+    async function sameAsCommandLine(page, options, seed) {
+        assert.match(await create(page), new RegExp(`${options.count.toLocaleString('en')}$`));
+        const cli = execFileSync(kNamesExe, commandLine(options, seed), { maxBuffer: 1 << 26 });
+        assert.ok((await save(context, page)).equals(Buffer.concat([kBom, cli])));
+    }
     for (const { name, seed, options } of cases) {
         test(name, async () => {
             const page = await openPage(context, { query: `?seed=${seed}` });
             await setOptions(page, options);
-            assert.match(await create(page), new RegExp(`${options.count.toLocaleString('en')}$`));
-            const cli = execFileSync(kNamesExe, commandLine(options, seed), { maxBuffer: 1 << 26 });
-            // The window's file: a byte order mark, then the command line's UTF-8 with CR LF.
-            assert.ok((await save(context, page)).equals(Buffer.concat([kBom, cli])));
+            await sameAsCommandLine(page, options, seed);
             await noPageErrors(page);
         });
     }
+
+    // The page loads no style's file until the style is chosen, then that file once: the last
+    // style of the engine's list, whichever it is.
+    test('a style fetched when first chosen, and again after another', async () => {
+        const page = await openPage(context, { query: '?seed=17' });
+        const fetched = await page.evaluate(() => performance.getEntriesByType('resource')
+            .map((entry) => entry.name).filter((name) => name.includes('/styles/')));
+        assert.deepEqual(fetched, [], 'no style fetched at start');
+        const last = await page.$$eval('input[data-style]', (radios) => radios.at(-1).dataset.style);
+        const styleFiles = () => page.evaluate(() => performance.getEntriesByType('resource')
+            .map((entry) => entry.name.split('/').slice(-2).join('/')).filter((name) => name.startsWith('styles/')));
+        const options = { model: 'KATERINA', style: last, sex: 'female', unique: true, count: 3000 };
+        await setOptions(page, options);
+        await sameAsCommandLine(page, options, 17);
+        await setOptions(page, { ...options, style: undefined });
+        await setOptions(page, options);
+        await sameAsCommandLine(page, options, 17);
+        assert.deepEqual(await styleFiles(), [`styles/${last}.gz`]);
+        await noPageErrors(page);
+    });
 });
 
 describe('a long run', () => {
@@ -180,6 +203,85 @@ describe('the Style menu', () => {
         assert.deepEqual(await sexes(), [true, true, true]);
         assert.match(await reason(), /^A list of names does not say/);
         assert.equal(await create(page), 'Names created: 9,999');
+        await noPageErrors(page);
+    });
+});
+
+describe('a built-in style\'s file', () => {
+    // Answers the page's requests for style files as the case says: held until released, failed,
+    // or answered.
+    async function serveStyles(page) {
+        const control = { answer: 'serve', held: [] };
+        await page.setRequestInterception(true);
+        page.on('request', (request) => {
+            if (!request.url().includes('/styles/'))
+                request.continue();
+            else if (control.answer === 'hold')
+                control.held.push(request);
+            else if (control.answer === 'fail')
+                request.abort('internetdisconnected');
+            else if (control.answer === '404')
+                request.respond({ status: 404, contentType: 'text/plain', body: 'Not found\n' });
+            else if (control.answer === 'other')
+                request.respond({ status: 200, contentType: 'application/octet-stream', body: 'KORVANEL STYLE x\n1 1 1\nabc' });
+            else
+                request.continue();
+        });
+        return control;
+    }
+    async function pickStyle(page, style) {
+        await page.click('#style-button');
+        await page.click(`input[data-style="${style}"]`);
+        await page.waitForFunction((name) => document.querySelector('#message').open
+            || document.querySelector(`input[data-style="${name}"]`).checked, {}, style);
+    }
+    const checked = (page) => page.$eval('input[name=style]:checked', (radio) => radio.dataset.style ?? radio.value);
+
+    test('that cannot be had is reported in the page\'s language, and the style before comes back', async () => {
+        const cases = [
+            { answer: 'fail', language: '1', says: /^"Like English Names" could not be loaded: .+\. Check the connection and choose it again\.$/ },
+            { answer: '404', language: '2', says: /^« Comme des noms anglais » n'a pas pu être chargé : HTTP 404\. Vérifiez/ },
+            { answer: 'other', language: '0', says: /^"Si emnat anglisht" nuk mundi me u ngarkue: skedari i marrë nuk asht i këtij stili\./ },
+        ];
+        const page = await openPage(context);
+        const control = await serveStyles(page);
+        for (const { answer, language, says } of cases) {
+            control.answer = answer;
+            await page.select('#language', language);
+            await pickStyle(page, 'english');
+            await page.waitForFunction(() => document.querySelector('#message').open);
+            assert.match(await message(page), says, answer);
+            assert.equal(await checked(page), '-1', answer);
+            assert.deepEqual(await page.$$eval('input[name=sex]', (radios) => radios.map((radio) => radio.disabled)),
+                [true, true, true]);
+        }
+        // The fault mended, the same style loads when chosen again.
+        control.answer = 'serve';
+        await page.select('#language', '1');
+        await pickStyle(page, 'english');
+        await page.keyboard.press('Escape');
+        assert.equal(await create(page), 'Names created: 9,999');
+        assert.equal(await checked(page), 'english');
+        await noPageErrors(page);
+    });
+
+    test('says it is loading while it takes time, and Create waits for it', async () => {
+        const page = await openPage(context);
+        const control = await serveStyles(page);
+        control.answer = 'hold';
+        await pickStyle(page, 'french');
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => document.querySelector('#style-loading').textContent !== '');
+        assert.equal(await page.$eval('#style-loading', (status) => status.textContent), 'Loading "Like French Names"…');
+        await page.select('#language', '2');
+        assert.equal(await page.$eval('#style-loading', (status) => status.textContent), 'Chargement de « Comme des noms français »…');
+        await page.click('#create');
+        assert.equal(await page.$eval('#status', (status) => status.textContent), '', 'no run before the file is in');
+        control.answer = 'serve';
+        for (const request of control.held.splice(0))
+            request.continue();
+        assert.match(await finished(page), /^Noms créés : 9\s999$/);
+        assert.equal(await page.$eval('#style-loading', (status) => status.textContent), '');
         await noPageErrors(page);
     });
 });
