@@ -191,6 +191,7 @@ void tst_Hear::spokenNames_data()
     QTest::newRow("english") << "en-GB" << QStringLiteral("WILBRY") << QStringLiteral("wilbry");
     QTest::newRow("french") << "fr-FR" << QStringLiteral("MARIETTE") << QStringLiteral("mariette");
     QTest::newRow("a line break left") << "en-GB" << QStringLiteral("ADAM\r") << QStringLiteral("adam");
+    QTest::newRow("turkish keeps the dotted i") << "tr-TR" << QStringLiteral("EMINE") << QStringLiteral("emine");
 }
 
 void tst_Hear::spokenNames()

@@ -645,14 +645,26 @@ TEST(Rules, ExcludedAndUniqueNames)
     auto excluded = std::make_shared<NameSet>();
     excluded->Insert("ABA");
     excluded->Insert("EBE");
+    // A list of one's own never gives an offensive word of any language either: those of the shape
+    // count out of a learned run's names like the examples.
+    std::set<std::string> offensive;
+    const auto vowels = LetterTable(abStandard, lcVowel).size();
+    for (int s = 0; s < kBuiltInStyleCount; ++s)
+        for (const std::string& word : ReadWordList(BuiltInOffensiveWords(static_cast<TBuiltInStyle>(s)))) {
+            const auto letters = CutIntoLetters(word, abStandard);
+            if (letters && letters->size() == 3 && (*letters)[0] < vowels && (*letters)[1] >= vowels
+                && (*letters)[2] < vowels)
+                offensive.insert(word);
+        }
     for (const bool learned : { false, true }) {
-        TGenerationJob job = JobOf(abStandard, "VCV", 6 * 20 * 6 - 2); // every VCV name but the two
+        const std::int64_t left = 6 * 20 * 6 - 2 - (learned ? static_cast<std::int64_t>(offensive.size()) : 0);
+        TGenerationJob job = JobOf(abStandard, "VCV", left); // every VCV name but the two (and those words)
         if (learned)
             job.style = StyleOf("Xyz\n"); // its example cannot be a VCV name
         job.rules.excluded = excluded;
         job.rules.unique = true;
         NameGenerator generator(job);
-        ASSERT_EQ(generator.maxDistinct(), 720u);
+        ASSERT_EQ(generator.maxDistinct(), learned ? 720u - offensive.size() : 720u);
         std::string text;
         ASSERT_EQ(generator.Generate(job.count, text), TRunEnd::Finished);
         const std::vector<std::string> names = NameLines(text);
