@@ -142,7 +142,8 @@ TEST(LetterModel, MixtureGivesItsPartsChancesWeighed)
     std::vector<TLetterModel> alone;
     for (const TLetterModelPart& part : kParts)
         alone.emplace_back(abStandard, names, std::vector<std::string> {}, nullptr, std::span(&part, 1));
-    for (const char* before : { "", "J", "JOS", "JOSEPH", "JOSEPHIN", "JOSEPHINE", "PHINE", "NINES", "XQZ", "SEPHINA" }) {
+    for (const char* before :
+        { "", "J", "JOS", "JOSEPH", "JOSEPHIN", "JOSEPHINE", "PHINE", "NINES", "XQZ", "SEPHINA" }) {
         for (int x = 0; x <= mixed.letterCount(); ++x) {
             double chance = 0;
             for (std::size_t i = 0; i < alone.size(); ++i)
