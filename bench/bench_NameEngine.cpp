@@ -1,5 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Names per second for 99,999 names of 13 alternating positions, against a plain baseline.
+// Names per second for 99,999 names of 13 alternating positions, against a plain baseline; and
+// what a learned style costs before its first name: learning its letter model, and conditioning
+// it on a pattern.
+#include "engine/ConditionedModel.h"
+#include "engine/LetterPositions.h"
+#include "engine/LetterRuns.h"
 #include "engine/NameEngine.h"
 #include "engine/NameStyle.h"
 #include "files/NameListFile.h"
@@ -112,6 +117,43 @@ void BM_PrepareStyleFrom100000Names(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
+// Learning a built-in style's letter model from both sexes' names, as pressing Create does the first
+// time; with a sex, from its names set against the other sex's. Counts the model's states.
+void BM_LearnStyleModel(benchmark::State& state, TBuiltInStyle style, TAlphabet alphabet, TNameSex sex)
+{
+    const std::vector<TExampleName> female = ReadWeightedNames(BuiltInNames(style, nsFemale));
+    const std::vector<TExampleName> male = ReadWeightedNames(BuiltInNames(style, nsMale));
+    const std::vector<TExampleName> either = EitherSex(female, male);
+    const std::vector<TExampleName>& learned = sex == nsFemale ? female : either;
+    const std::vector<TExampleName>* contrast = sex == nsFemale ? &male : nullptr;
+    std::size_t states = 0;
+    for (auto _ : state) {
+        const TLetterModel model(alphabet, learned, {}, contrast);
+        states = model.stateCount();
+        benchmark::DoNotOptimize(model.row(0));
+    }
+    state.counters["states"] = static_cast<double>(states);
+}
+
+// Conditioning a style's learned model on 13 alternating positions, as each run does before its
+// first name, with each entry's chance kept as no name twice needs. Counts the tables' entries.
+void BM_ConditionOnPattern(benchmark::State& state, TBuiltInStyle style, TAlphabet alphabet)
+{
+    TGenerationJob job = AlternatingJob(alphabet);
+    job.style = BuiltInStyle(style);
+    const TLetterModel& model = job.style->Model(alphabet);
+    std::vector<detail::Position> positions = detail::LetterPositions(job);
+    const detail::RunLayers runs = detail::LayRuns(model.runs(), positions);
+    for (auto _ : state) {
+        detail::ConditionOnPattern(model, runs, positions, true);
+        benchmark::DoNotOptimize(positions.back().table.data());
+    }
+    std::size_t entries = 0;
+    for (const detail::Position& position : positions)
+        entries += position.table.size();
+    state.counters["entries"] = static_cast<double>(entries);
+}
+
 // The obvious way: a standard generator and distribution, one std::string per name.
 void BM_PlainBaseline(benchmark::State& state, TAlphabet alphabet)
 {
@@ -146,6 +188,12 @@ BENCHMARK_CAPTURE(BM_GenerateLearnedNames, maria_standard, abStandard, false, "C
 BENCHMARK_CAPTURE(BM_ShortLearnedJob, english, bsEnglish, abStandard)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ShortLearnedJob, french, bsFrench, abStandard)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ShortLearnedJob, albanian, bsAlbanian, abIllyrian)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LearnStyleModel, english, bsEnglish, abStandard, nsEither)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LearnStyleModel, english_women, bsEnglish, abStandard, nsFemale)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LearnStyleModel, albanian_illyrian, bsAlbanian, abIllyrian, nsEither)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConditionOnPattern, english, bsEnglish, abStandard)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConditionOnPattern, albanian_illyrian, bsAlbanian, abIllyrian)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareStyleFrom100000Names)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);

@@ -94,7 +94,8 @@ int main(int argc, char** argv)
     for (const std::string& name : train)
         learned.push_back({ name, 1 });
     const TLetterModel model(abStandard, learned, {});
-    std::printf("learned from %zu names of %s/train.txt\n", train.size(), folder.c_str());
+    std::printf(
+        "learned from %zu names of %s/train.txt: %zu states\n", train.size(), folder.c_str(), model.stateCount());
     for (const char* part : { "val", "test" }) {
         const std::vector<std::string> names = read((std::string(part) + ".txt").c_str());
         if (names.empty())

@@ -6,18 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace korvanel {
 
 namespace {
 
-constexpr int kHistory = TLetterModel::kContextLetters;
-constexpr int kBuckets = TLetterModel::kPositionBuckets;
+constexpr int kMostHistory = 8;
 struct Context {
-    std::uint8_t symbols[kHistory] {};
+    std::uint8_t symbols[kMostHistory] {};
     int length = 0;
-    int bucket = 0; // where the next symbol stands: how many symbols are before it, up to kBuckets
+    int bucket = 0; // where the next symbol stands: how many symbols are before it, up to the buckets
     int parent = -1; // the context without its oldest symbol, at the same place
 };
 
@@ -92,17 +92,23 @@ class Contexts {
 public:
     static constexpr int kBeforeName = 1; // the empty context before a name: only the start follows it
 
-    Contexts(std::size_t symbols, std::uint8_t boundary)
+    Contexts(std::size_t symbols, std::uint8_t boundary, int history, int buckets)
         : symbols_(symbols)
         , boundary_(boundary)
+        , history_(history)
+        , buckets_(buckets)
     {
-        contexts_.push_back({ { boundary }, 1, 1, Root(1) }); // the start: TLetterModel::kStartState
+        contexts_.push_back({ { boundary }, 1, 1, Root(1) }); // the start
         contexts_.push_back({});
-        for (int bucket = 1; bucket <= kBuckets; ++bucket)
+        for (int bucket = 1; bucket <= buckets; ++bucket)
             contexts_.push_back({ {}, 0, bucket, -1 });
         longer_.assign(contexts_.size() * symbols, -1);
-        longer_[kBeforeName * symbols + boundary] = TLetterModel::kStartState;
+        longer_[kBeforeName * symbols + boundary] = kStart;
     }
+
+    static constexpr int kStart = 0;
+    int history() const { return history_; }
+    int buckets() const { return buckets_; }
 
     // The empty context of a place: every context there descends from it.
     static int Root(int bucket) { return kBeforeName + bucket; }
@@ -115,7 +121,7 @@ public:
     // Whether the context can be extended to the left: shorter than the longest, and not the start.
     bool Extendable(const Context& c) const
     {
-        return c.length < kHistory && !(c.length > 0 && c.symbols[0] == boundary_);
+        return c.length < history_ && !(c.length > 0 && c.symbols[0] == boundary_);
     }
 
     // Adds the contexts the names hold that are not here yet.
@@ -127,7 +133,7 @@ public:
     }
 
     // Calls seen(context, symbol, weight) for each symbol of the names after each context that ends
-    // just before it, every length up to kHistory. The names' contexts must have been added.
+    // just before it, every length up to history(). The names' contexts must have been added.
     template <class Seen> void Walk(const Sequences& names, Seen&& seen) const
     {
         Visit(
@@ -138,7 +144,7 @@ public:
     // The ids of the contexts of each length, shortest first.
     std::vector<std::vector<std::size_t>> ByLength() const
     {
-        std::vector<std::vector<std::size_t>> byLength(kHistory + 1);
+        std::vector<std::vector<std::size_t>> byLength(static_cast<std::size_t>(history_) + 1);
         for (std::size_t id = 0; id < contexts_.size(); ++id)
             byLength[static_cast<std::size_t>(contexts_[id].length)].push_back(id);
         return byLength;
@@ -149,17 +155,19 @@ private:
     // symbol shorter at the place before.
     template <class Step, class Seen> void Visit(const Sequences& names, Step&& longer, Seen&& seen) const
     {
+        const auto history = static_cast<std::size_t>(history_);
+        const auto buckets = static_cast<std::size_t>(buckets_);
         std::size_t begin = 0;
         for (std::size_t n = 0; n < names.ends.size(); ++n) {
-            int before[kHistory + 1] = { kBeforeName };
+            int before[kMostHistory + 1] = { kBeforeName };
             for (std::size_t i = begin + 1; i < names.ends[n]; ++i) {
-                int now[kHistory + 1] = { Root(static_cast<int>(std::min<std::size_t>(i - begin, kBuckets))) };
-                const std::size_t lengths = std::min<std::size_t>(kHistory, i - begin);
+                int now[kMostHistory + 1] = { Root(static_cast<int>(std::min<std::size_t>(i - begin, buckets))) };
+                const std::size_t lengths = std::min<std::size_t>(history, i - begin);
                 for (std::size_t k = 1; k <= lengths; ++k)
                     now[k] = longer(before[k - 1], names.symbols[i - 1], now[k - 1]);
                 for (std::size_t k = 0; k <= lengths; ++k)
                     seen(static_cast<std::size_t>(now[k]), names.symbols[i], names.weights[n]);
-                std::copy(now, now + kHistory + 1, before);
+                std::copy(now, now + kMostHistory + 1, before);
             }
             begin = names.ends[n];
         }
@@ -171,7 +179,7 @@ private:
         if (longer_[at] < 0) {
             Context c = contexts_[static_cast<std::size_t>(id)];
             c.symbols[c.length++] = symbol;
-            c.bucket = std::min(c.bucket + 1, kBuckets);
+            c.bucket = std::min(c.bucket + 1, buckets_);
             c.parent = parent;
             longer_[at] = static_cast<std::int32_t>(contexts_.size());
             contexts_.push_back(c);
@@ -182,6 +190,8 @@ private:
 
     std::size_t symbols_;
     std::uint8_t boundary_;
+    int history_;
+    int buckets_;
     std::vector<Context> contexts_;
     std::vector<std::int32_t> longer_; // by context and symbol
 };
@@ -200,7 +210,7 @@ std::vector<double> ChancesOf(const Sequences& names, const Contexts& contexts,
     // symbol followed it in, not from how often: Kneser-Ney's continuation counts. They replace its
     // counts in place, longest contexts first: a row read for a shorter one is then final, and only
     // whether a count is above nought is read, which the replacing keeps.
-    for (int k = kHistory - 1; k >= 0; --k) {
+    for (int k = contexts.history() - 1; k >= 0; --k) {
         for (const std::size_t id : byLength[static_cast<std::size_t>(k)])
             if (contexts.Extendable(contexts[id]))
                 std::fill_n(&counts[id * symbols], symbols, 0.0);
@@ -216,7 +226,7 @@ std::vector<double> ChancesOf(const Sequences& names, const Contexts& contexts,
     const auto kindOf = [&](const Context& c) {
         return static_cast<std::size_t>(c.length) * 2 + (c.length > 0 && c.symbols[0] == contexts.boundary() ? 1 : 0);
     };
-    std::vector<CountsOfCounts> countsOfCounts(2 * (kHistory + 1));
+    std::vector<CountsOfCounts> countsOfCounts(2 * (static_cast<std::size_t>(contexts.history()) + 1));
     for (std::size_t id = 0; id < contexts.size(); ++id)
         countsOfCounts[kindOf(contexts[id])].Add(&counts[id * symbols], symbols);
     std::vector<Discounts> discounts;
@@ -226,7 +236,7 @@ std::vector<double> ChancesOf(const Sequences& names, const Contexts& contexts,
     // Shorter contexts first: each row is interpolated with its parent's, and its chances take the
     // place of its counts.
     const std::vector<double> uniform(symbols, 1.0 / static_cast<double>(symbols));
-    for (int k = 0; k <= kHistory; ++k)
+    for (int k = 0; k <= contexts.history(); ++k)
         for (const std::size_t id : byLength[static_cast<std::size_t>(k)]) {
             const Context& c = contexts[id];
             const double* shorter
@@ -265,10 +275,51 @@ void LeanAwayFrom(std::vector<double>& chances, const std::vector<double>& their
     }
 }
 
+// One model of the mixture: each context's chances for the names and for the names set against
+// them, and the context after each letter.
+struct Part {
+    std::size_t contexts = 0;
+    std::vector<double> own;
+    std::vector<double> theirs;
+    std::vector<std::int32_t> next;
+};
+
+Part LearnPart(const Sequences& learned, const Sequences& others, std::size_t symbols, const TLetterModelPart& settings)
+{
+    const auto boundary = static_cast<std::uint8_t>(symbols - 1);
+    // Both lists' contexts first, so that the two sets of chances fall in the same rows.
+    Contexts contexts(symbols, boundary, settings.contextLetters, settings.positionBuckets);
+    contexts.Add(learned);
+    contexts.Add(others);
+    const auto byLength = contexts.ByLength();
+    Part part;
+    part.contexts = contexts.size();
+    part.own = ChancesOf(learned, contexts, byLength, symbols);
+    if (!others.ends.empty())
+        part.theirs = ChancesOf(others, contexts, byLength, symbols);
+
+    // The context after each letter: the longest at the next place that ends the name then.
+    const std::size_t letters = symbols - 1;
+    part.next.assign(contexts.size() * letters, 0);
+    for (const auto& ids : byLength)
+        for (const std::size_t id : ids) {
+            const Context& c = contexts[id];
+            for (std::size_t t = 0; t < letters; ++t) {
+                int next = c.length < contexts.history() ? contexts.Longer(id, t) : -1;
+                if (next < 0)
+                    next = c.length == 0 ? Contexts::Root(std::min(c.bucket + 1, contexts.buckets()))
+                                         : part.next[static_cast<std::size_t>(c.parent) * letters + t];
+                part.next[id * letters + t] = next;
+            }
+        }
+    return part;
+}
+
 } // namespace
 
 TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& names,
-    const std::vector<std::string>& examples, const std::vector<TExampleName>* contrast)
+    const std::vector<std::string>& examples, const std::vector<TExampleName>* contrast,
+    std::span<const TLetterModelPart> parts)
     : letters_(static_cast<int>(AlphabetLetters(alphabet).size()))
     , runs_(alphabet)
 {
@@ -280,38 +331,75 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
 
     const auto boundary = static_cast<std::uint8_t>(letters_);
     const std::size_t symbols = static_cast<std::size_t>(letters_) + 1;
+    const auto letters = static_cast<std::size_t>(letters_);
     const Sequences learned = SequencesOf(names, alphabet, boundary);
     const Sequences others = contrast ? SequencesOf(*contrast, alphabet, boundary) : Sequences {};
     for (std::size_t n = 0, begin = 0; n < learned.ends.size(); begin = learned.ends[n++])
         runs_.AddName(std::span(learned.symbols).subspan(begin + 1, learned.ends[n] - begin - 2));
 
-    // Both lists' contexts first, so that the two sets of chances fall in the same rows.
-    Contexts contexts(symbols, boundary);
-    contexts.Add(learned);
-    contexts.Add(others);
-    const auto byLength = contexts.ByLength();
-    std::vector<double> chances = ChancesOf(learned, contexts, byLength, symbols);
-    if (!others.ends.empty())
-        LeanAwayFrom(chances, ChancesOf(others, contexts, byLength, symbols), symbols);
+    if (parts.empty())
+        throw std::invalid_argument("a letter model mixes at least one part");
+    std::vector<Part> learnedParts;
+    double weights = 0;
+    for (const TLetterModelPart& part : parts) {
+        if (part.contextLetters < 1 || part.contextLetters > kMostHistory || part.positionBuckets < 1
+            || !(part.weight > 0))
+            throw std::invalid_argument("a letter model part out of range");
+        learnedParts.push_back(LearnPart(learned, others, symbols, part));
+        weights += part.weight;
+    }
+
+    // The states are the tuples of the parts' contexts that a name can reach from the start, found
+    // walking on from it; those of one first part's context are chained, as few tuples share one.
+    const std::size_t count = learnedParts.size();
+    std::vector<std::int32_t> tuples(count, Contexts::kStart);
+    std::vector<std::int32_t> firstOf(learnedParts.front().contexts, -1);
+    std::vector<std::int32_t> chained = { -1 };
+    firstOf[Contexts::kStart] = 0;
+    std::vector<std::int32_t> after(count);
+    for (std::size_t state = 0; state < chained.size(); ++state)
+        for (std::size_t t = 0; t < letters; ++t) {
+            for (std::size_t i = 0; i < count; ++i)
+                after[i] = learnedParts[i].next[static_cast<std::size_t>(tuples[state * count + i]) * letters + t];
+            std::int32_t& head = firstOf[static_cast<std::size_t>(after[0])];
+            std::int32_t found = head;
+            while (found >= 0 && !std::equal(after.begin() + 1, after.end(), tuples.begin() + found * count + 1))
+                found = chained[static_cast<std::size_t>(found)];
+            if (found < 0) {
+                found = static_cast<std::int32_t>(chained.size());
+                chained.push_back(head);
+                head = found;
+                tuples.insert(tuples.end(), after.begin(), after.end());
+            }
+            next_.push_back(found);
+        }
+
+    const std::size_t states = chained.size();
+    std::vector<double> chances(states * symbols);
+    std::vector<double> theirs(others.ends.empty() ? 0 : states * symbols);
+    // Each state's row is the parts' rows weighed; the names set against them are mixed alike, so
+    // that a state leans away from what the same tuple gives them.
+    const auto mix = [&](std::vector<double>& into, std::vector<double> Part::*rows) {
+        for (std::size_t state = 0; state < states; ++state) {
+            double* row = &into[state * symbols];
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto context = static_cast<std::size_t>(tuples[state * count + i]);
+                const double* from = &(learnedParts[i].*rows)[context * symbols];
+                const double weight = parts[i].weight / weights;
+                for (std::size_t x = 0; x < symbols; ++x)
+                    row[x] += weight * from[x];
+            }
+        }
+    };
+    mix(chances, &Part::own);
+    if (!others.ends.empty()) {
+        mix(theirs, &Part::theirs);
+        LeanAwayFrom(chances, theirs, symbols);
+    }
     chances_.assign(chances.begin(), chances.end());
     drawn_.reserve(chances.size());
     for (const double chance : chances)
         drawn_.push_back(static_cast<float>(std::pow(chance, kSharpness)));
-
-    // The state after each letter: the longest context at the next place that ends the name then.
-    const auto letters = static_cast<std::size_t>(letters_);
-    next_.assign(contexts.size() * letters, 0);
-    for (const auto& ids : byLength)
-        for (const std::size_t id : ids) {
-            const Context& c = contexts[id];
-            for (std::size_t t = 0; t < letters; ++t) {
-                int next = c.length < kHistory ? contexts.Longer(id, t) : -1;
-                if (next < 0)
-                    next = c.length == 0 ? Contexts::Root(std::min(c.bucket + 1, kBuckets))
-                                         : next_[static_cast<std::size_t>(c.parent) * letters + t];
-                next_[id * letters + t] = next;
-            }
-        }
 }
 
 double TLetterModel::Probability(std::span<const std::uint8_t> before, int symbol) const

@@ -13,24 +13,35 @@
 
 namespace korvanel {
 
+// One of the models a letter model mixes: how many letters its contexts hold at most (1 to 8),
+// how many places of a name its contexts learn apart by (a context before a later place learns
+// with those before the last of them), and how much its chances count.
+struct TLetterModelPart {
+    int contextLetters = 5;
+    int positionBuckets = 6;
+    double weight = 1;
+};
+
 // A name of an example list and how much it counts: common names more than rare ones.
 struct TExampleName {
     std::string word; // folded, Windows-1252, as ReadNameList gives it
     double weight = 1;
 };
 
-// The model's states are the letter contexts seen in the examples, each at most kContextLetters
-// long: the letters before, or the start and the first letters. A letter's chance depends on the
-// longest seen context that ends the name so far, so these states are all a draw needs to know.
+// The model mixes a few models of letter contexts seen in the examples: the letters before, or the
+// start and the first letters. In each, a letter's chance depends on the longest seen context that
+// ends the name so far, and on the place of the letter, so the model's states are the tuples of
+// those contexts that a name can reach: all a draw needs to know. A mixture of such models is one
+// of them, so a pattern conditions it exactly all the same.
 class TLetterModel {
 public:
-    static constexpr int kContextLetters = 5;
-    // A letter's chance also depends on where the letters it follows begin: a context that begins
-    // in one of the first five places of a name learns apart from the same letters elsewhere, and
-    // those that begin later together (the empty context by the place of the letter itself). Names
-    // are short, and what follows the second and third letters differs from what follows the
-    // sixth and seventh.
-    static constexpr int kPositionBuckets = 6;
+    // Up to four letters before, at the first, the second or a later place, counting three times as
+    // much as up to three letters before at the first five places or a later one. The contexts that
+    // learn apart at every place of a name learn from too few names each: learning the longer
+    // contexts together, and mixing in shorter ones that keep more places apart, gives the names of
+    // a list it has not seen more of its chance (1.947 nats a letter on a public benchmark of given
+    // names' test tenth, where one model of five letters at six places gave 1.963).
+    static constexpr TLetterModelPart kParts[] = { { 4, 3, 3 }, { 3, 6, 1 } };
     static constexpr int kStartState = 0;
 
     // How strongly a model set against other names leans away from them. Women's names learned
@@ -42,14 +53,15 @@ public:
 
     // Learns from the names; `examples` are the names it must never give (spelled as ReadNameList
     // gives them). With `contrast`, each chance is also weighed by its ratio to the mean of it and
-    // the chance the contrast names would give, to the power kContrastPower.
+    // the chance the contrast names would give, to the power kContrastPower. `parts` must not be
+    // empty (std::invalid_argument).
     TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& names, const std::vector<std::string>& examples,
-        const std::vector<TExampleName>* contrast = nullptr);
+        const std::vector<TExampleName>* contrast = nullptr, std::span<const TLetterModelPart> parts = kParts);
 
     // The number of letters; as a symbol it stands for the end of a name (and, in a context, its
     // start).
     int letterCount() const { return letters_; }
-    std::size_t stateCount() const { return next_.size() / static_cast<std::size_t>(letters_); }
+    std::size_t stateCount() const { return chances_.size() / static_cast<std::size_t>(letters_ + 1); }
     // The chances of every symbol in a state, the end last.
     const float* row(int state) const
     {

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,10 @@ const std::vector<TExampleName> kCountsOfCounts
     = { { "DA" }, { "EA" }, { "EO" }, { "FA" }, { "FO" }, { "FU" }, { "GA" }, { "GO" }, { "GU" }, { "GI" } };
 
 } // namespace
+
+// One model of up to five letters before, learning apart at the first five places: the hand-worked
+// chances below are of it, and the mixtures of parts are checked against their parts.
+constexpr TLetterModelPart kOneModel[] = { { 5, 6, 1 } };
 
 // Each chance is (c - D + B p') / T: c the symbol's count in its context, D the discount for that
 // count, B what the discounts of the row take together, T the row's total, p' the chance in the
@@ -110,7 +116,7 @@ TEST(LetterModel, ChancesWorkedOutByHand)
         { kCountsOfCounts, "Z", "I", (1 - 5.0 / 7 + (0.15 + 5.0 / 7) / 27) / 10 },
     };
     for (const auto& c : cases) {
-        const TLetterModel model(abStandard, c.names, {});
+        const TLetterModel model(abStandard, c.names, {}, nullptr, kOneModel);
         const int symbol = Symbol(model, c.symbol);
         std::string what;
         for (const TExampleName& name : c.names)
@@ -120,6 +126,57 @@ TEST(LetterModel, ChancesWorkedOutByHand)
         EXPECT_NEAR(
             model.drawRow(StateAfter(model, c.before))[symbol], std::pow(c.chance, TLetterModel::kSharpness), 1e-6)
             << what;
+    }
+}
+
+// A mixture's chance after any letters is its parts' chances after them, weighed, each part learned
+// as a model of its own: its state follows every part's context, a longer one of one part beside a
+// shorter one of another (JOSEPHINE's contexts run four letters deep in the first part, three in
+// the second; by the sixth place the first learns all later places together, the second not yet).
+TEST(LetterModel, MixtureGivesItsPartsChancesWeighed)
+{
+    const std::vector<TExampleName> names
+        = { { "JOSEPHINE" }, { "JOSEPH" }, { "JOSE", 2 }, { "PHINEAS" }, { "SEPHORA" }, { "INES" }, { "NINA" } };
+    constexpr TLetterModelPart kParts[] = { { 4, 3, 3 }, { 3, 6, 1 }, { 1, 2, 0.5 } };
+    const TLetterModel mixed(abStandard, names, {}, nullptr, kParts);
+    std::vector<TLetterModel> alone;
+    for (const TLetterModelPart& part : kParts)
+        alone.emplace_back(abStandard, names, std::vector<std::string> {}, nullptr, std::span(&part, 1));
+    for (const char* before :
+        { "", "J", "JOS", "JOSEPH", "JOSEPHIN", "JOSEPHINE", "PHINE", "NINES", "XQZ", "SEPHINA" }) {
+        for (int x = 0; x <= mixed.letterCount(); ++x) {
+            double chance = 0;
+            for (std::size_t i = 0; i < alone.size(); ++i)
+                chance += kParts[i].weight / 4.5 * alone[i].Probability(Letters(before), x);
+            EXPECT_NEAR(mixed.Probability(Letters(before), x), chance, 1e-6) << before << " then " << x;
+        }
+    }
+    // Each part's contexts are among the tuples.
+    for (const TLetterModel& part : alone)
+        EXPECT_GE(mixed.stateCount(), part.stateCount());
+}
+
+TEST(LetterModel, PartsOutOfRange)
+{
+    const struct {
+        std::vector<TLetterModelPart> parts;
+        bool fine;
+    } cases[] = {
+        { {}, false },
+        { { { 0, 3, 1 } }, false },
+        { { { 9, 3, 1 } }, false },
+        { { { 8, 3, 1 } }, true },
+        { { { 4, 0, 1 } }, false },
+        { { { 4, 1, 1 } }, true },
+        { { { 4, 3, 0 } }, false },
+        { { { 4, 3, 1 }, { 3, 6, -1 } }, false },
+    };
+    for (const auto& c : cases) {
+        const auto learn = [&] { return TLetterModel(abStandard, kPlain, {}, nullptr, c.parts).stateCount(); };
+        if (c.fine)
+            EXPECT_GT(learn(), 0u) << c.parts.size();
+        else
+            EXPECT_THROW(learn(), std::invalid_argument) << c.parts.size();
     }
 }
 
