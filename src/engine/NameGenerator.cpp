@@ -12,6 +12,7 @@
 #include "engine/UnseenRows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -175,6 +176,16 @@ struct NameGenerator::Impl {
     };
     // Learned style: the names likely enough to be damped, with the share of their draws kept.
     std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> damped;
+    // A bit for each damped name by a cheap hash of its first bytes: most names drawn are none of
+    // them, and are told so without hashing the whole name.
+    static constexpr int kDampedBits = 12;
+    std::array<std::uint64_t, (std::size_t { 1 } << kDampedBits) / 64> dampedBits {};
+    static std::size_t DampedBit(std::string_view name)
+    {
+        std::uint64_t head = 0;
+        std::memcpy(&head, name.data(), std::min<std::size_t>(name.size(), sizeof head));
+        return static_cast<std::size_t>(((head ^ name.size()) * 0x9E3779B97F4A7C15ULL) >> (64 - kDampedBits));
+    }
 
     explicit Impl(const TGenerationJob& from);
     void Learn();
@@ -249,13 +260,18 @@ void NameGenerator::Impl::Learn()
     std::sort(likeliest.begin(), likeliest.end(), std::greater<>());
     const double cap = CapFor(likeliest) * left;
     for (const auto& [name, chance] : likely)
-        if (chance >= kLikelyFrom && chance > cap && given(name))
+        if (chance >= kLikelyFrom && chance > cap && given(name)) {
             damped.emplace(name, KeptShare(chance, cap));
+            const std::size_t bit = DampedBit(name);
+            dampedBits[bit / 64] |= std::uint64_t { 1 } << (bit % 64);
+        }
 }
 
 bool NameGenerator::Impl::Kept(std::string_view name, LaneDraws& draw) const
 {
     if (damped.empty()) // most patterns: no name is that likely, and nothing need be hashed
+        return true;
+    if (const std::size_t bit = DampedBit(name); !(dampedBits[bit / 64] >> (bit % 64) & 1))
         return true;
     const auto found = damped.find(name);
     return found == damped.end() || draw.Bits32() < found->second;
