@@ -69,6 +69,10 @@ static_assert(kNameRoom >= 2 * kSlotCount + 1);
 // before it chose, and drawing names side by side keeps several of those loads under way at once:
 // eight, as the tables of a longer context no longer fit the nearest cache.
 constexpr int kLearnedSideBySide = 8;
+// Where nothing draws between one group of candidates and the next (no name is damped), two groups
+// are drawn at once, each with the bits it would have had alone: the same names, with twice the
+// loads under way.
+constexpr int kLearnedGroups = 2;
 
 // Appends names to text a batch at a time, each followed by CR LF, until count are made or the
 // run ends. Before each name the progress call may stop the run; makeName(out) writes one name at
@@ -105,30 +109,32 @@ template <class MakeName>
 }
 
 // Candidates for the next names: even draws, or a learned style's letters drawn from the model
-// conditioned on the whole pattern.
-template <bool Wide, bool Learned, int Count>
+// conditioned on the whole pattern. Groups groups of Count names, each group's bits laid out as a
+// call for that group alone would draw them.
+template <bool Wide, bool Learned, int Count, int Groups = 1>
 inline void DrawNames(
     char (*names)[kNameRoom], std::size_t* sizes, const Draw* positions, int positionCount, LaneDraws& draw)
 {
+    constexpr int kNames = Count * Groups;
     // Local copies: the letters are written through char pointers, which may alias anything, so
     // state kept behind a reference would be stored and reloaded around every letter.
     LaneDraws random = draw;
-    std::size_t at[Count] = {};
-    std::uint32_t row[Count] = {}; // learned style: the table row the letter before chose, 0 at first
-    std::uint32_t bits[Learned ? Count * kSlotCount : 1];
-    const std::uint32_t* nextBits = bits;
+    std::size_t at[kNames] = {};
+    std::uint32_t row[kNames] = {}; // learned style: the table row the letter before chose, 0 at first
+    std::uint32_t bits[Learned ? kNames * kSlotCount : 1];
     if constexpr (Learned)
-        random.Bits32(bits, static_cast<std::size_t>(Count * positionCount));
+        random.Bits32(bits, static_cast<std::size_t>(kNames * positionCount));
     for (int k = 0; k < positionCount; ++k) {
         const Draw p = positions[k];
         // Unrolled, so that each name's row and length stay in registers.
-#pragma GCC unroll 8
-        for (int c = 0; c < Count; ++c) {
+#pragma GCC unroll 16
+        for (int c = 0; c < kNames; ++c) {
             char* out = names[c] + at[c];
             if constexpr (Learned) {
                 // A position of one letter draws too, and always keeps it: no branch here, and
                 // none on the outcome (AliasEntry::Pick).
-                const std::uint64_t wide = static_cast<std::uint64_t>(*nextBits++) * p.size;
+                const std::uint32_t fraction = bits[(c / Count) * Count * positionCount + k * Count + c % Count];
+                const std::uint64_t wide = static_cast<std::uint64_t>(fraction) * p.size;
                 const AliasEntry& entry = p.table[row[c] + static_cast<std::uint32_t>(wide >> 32)];
                 const std::uint32_t outcome = entry.Pick(static_cast<std::uint32_t>(wide));
                 row[c] = OutcomeRow(outcome);
@@ -141,7 +147,7 @@ inline void DrawNames(
             }
         }
     }
-    for (int c = 0; c < Count; ++c)
+    for (int c = 0; c < kNames; ++c)
         sizes[c] = at[c];
     draw = random;
 }
@@ -160,9 +166,10 @@ struct NameGenerator::Impl {
     NameSet seen;
     // Candidates drawn side by side and not looked at yet: the next call takes them first, so
     // that the names are the same however a run is split into calls.
-    char candidates[kLearnedSideBySide][kNameRoom] {};
-    std::size_t sizes[kLearnedSideBySide] {};
-    int nextCandidate = kLearnedSideBySide; // all used up at first
+    char candidates[kLearnedSideBySide * kLearnedGroups][kNameRoom] {};
+    std::size_t sizes[kLearnedSideBySide * kLearnedGroups] {};
+    int candidateCount = 0;
+    int nextCandidate = 0;
     std::uint64_t rows = 1;
     std::uint64_t distinct = 1; // the different names the positions spell, when not plain
     std::uint64_t allowedRows = detail::kSaturated; // learned style: the letter rows its runs allow
@@ -342,9 +349,8 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
     // Even draws one at a time keep the order of the plain even draws, so that leaving names out
     // changes nothing else.
     constexpr int kSideBySide = Learned ? kLearnedSideBySide : 1;
-    int& next = nextCandidate;
-    if (next > kSideBySide)
-        next = kSideBySide;
+    // Kept draws bits of a damped name between one group and the next.
+    const bool grouped = Learned && damped.empty();
     // Every name the pattern can make is an example: nothing to search for. Under Illyrian two
     // rows can spell one name, so the names, not the rows, are counted.
     if (distinct <= examples.size() && count > 0)
@@ -352,14 +358,26 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
     const auto positionCount = static_cast<int>(draws.size());
     const bool filtering = !examples.empty() || job.rules.excluded || job.rules.unique;
     return FillBatches(
-        count, kNameRoom + 2, text, progress, made, [this, &next, &draw, positionCount, filtering](char*& out) {
+        count, kNameRoom + 2, text, progress, made, [this, &draw, positionCount, filtering, grouped](char*& out) {
             for (std::uint64_t streak = 1;; ++streak) {
-                if (next == kSideBySide) {
-                    DrawNames<Wide, Learned, kSideBySide>(candidates, sizes, draws.data(), positionCount, draw);
-                    next = 0;
+                if (nextCandidate >= candidateCount) {
+                    if constexpr (Learned) {
+                        if (grouped) {
+                            DrawNames<Wide, Learned, kSideBySide, kLearnedGroups>(
+                                candidates, sizes, draws.data(), positionCount, draw);
+                            candidateCount = kSideBySide * kLearnedGroups;
+                        } else {
+                            DrawNames<Wide, Learned, kSideBySide>(candidates, sizes, draws.data(), positionCount, draw);
+                            candidateCount = kSideBySide;
+                        }
+                    } else {
+                        DrawNames<Wide, Learned, kSideBySide>(candidates, sizes, draws.data(), positionCount, draw);
+                        candidateCount = kSideBySide;
+                    }
+                    nextCandidate = 0;
                 }
-                const std::string_view name(candidates[next], sizes[next]);
-                ++next;
+                const std::string_view name(candidates[nextCandidate], sizes[nextCandidate]);
+                ++nextCandidate;
                 const bool kept = !Learned || Kept(name, draw);
                 if (kept && (!filtering || !Rejected(name))) {
                     std::memcpy(out, name.data(), kNameRoom);
