@@ -69,10 +69,15 @@ static_assert(kNameRoom >= 2 * kSlotCount + 1);
 // before it chose, and drawing names side by side keeps several of those loads under way at once:
 // eight, as the tables of a longer context no longer fit the nearest cache.
 constexpr int kLearnedSideBySide = 8;
-// Where nothing draws between one group of candidates and the next (no name is damped), two groups
-// are drawn at once, each with the bits it would have had alone: the same names, with twice the
-// loads under way.
+// Two groups are drawn at once, each with the bits it would have had alone, so that twice the loads
+// are under way. The second is offered only when nothing drew from the generator after the first
+// (a damped name draws whether it is kept): the names are the same as drawing a group at a time.
 constexpr int kLearnedGroups = 2;
+
+bool SameState(const RandomState& a, const RandomState& b)
+{
+    return a.state == b.state && a.bits == b.bits && a.lanes == b.lanes;
+}
 
 // Appends names to text a batch at a time, each followed by CR LF, until count are made or the
 // run ends. Before each name the progress call may stop the run; makeName(out) writes one name at
@@ -110,10 +115,11 @@ template <class MakeName>
 
 // Candidates for the next names: even draws, or a learned style's letters drawn from the model
 // conditioned on the whole pattern. Groups groups of Count names, each group's bits laid out as a
-// call for that group alone would draw them.
+// call for that group alone would draw them; groupEnds, if given, gets where each group left the
+// generator.
 template <bool Wide, bool Learned, int Count, int Groups = 1>
-inline void DrawNames(
-    char (*names)[kNameRoom], std::size_t* sizes, const Draw* positions, int positionCount, LaneDraws& draw)
+inline void DrawNames(char (*names)[kNameRoom], std::size_t* sizes, const Draw* positions, int positionCount,
+    LaneDraws& draw, RandomState* groupEnds = nullptr)
 {
     constexpr int kNames = Count * Groups;
     // Local copies: the letters are written through char pointers, which may alias anything, so
@@ -123,7 +129,11 @@ inline void DrawNames(
     std::uint32_t row[kNames] = {}; // learned style: the table row the letter before chose, 0 at first
     std::uint32_t bits[Learned ? kNames * kSlotCount : 1];
     if constexpr (Learned)
-        random.Bits32(bits, static_cast<std::size_t>(kNames * positionCount));
+        for (int g = 0; g < Groups; ++g) {
+            random.Bits32(bits + g * Count * positionCount, static_cast<std::size_t>(Count * positionCount));
+            if (groupEnds)
+                groupEnds[g] = random.state();
+        }
     for (int k = 0; k < positionCount; ++k) {
         const Draw p = positions[k];
         // Unrolled, so that each name's row and length stay in registers.
@@ -170,6 +180,9 @@ struct NameGenerator::Impl {
     std::size_t sizes[kLearnedSideBySide * kLearnedGroups] {};
     int candidateCount = 0;
     int nextCandidate = 0;
+    // Groups drawn ahead after those offered, and where each group drawn together left the generator.
+    int groupsAhead = 0;
+    RandomState groupEnds[kLearnedGroups] {};
     std::uint64_t rows = 1;
     std::uint64_t distinct = 1; // the different names the positions spell, when not plain
     std::uint64_t allowedRows = detail::kSaturated; // learned style: the letter rows its runs allow
@@ -349,8 +362,6 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
     // Even draws one at a time keep the order of the plain even draws, so that leaving names out
     // changes nothing else.
     constexpr int kSideBySide = Learned ? kLearnedSideBySide : 1;
-    // Kept draws bits of a damped name between one group and the next.
-    const bool grouped = Learned && damped.empty();
     // Every name the pattern can make is an example: nothing to search for. Under Illyrian two
     // rows can spell one name, so the names, not the rows, are counted.
     if (distinct <= examples.size() && count > 0)
@@ -358,23 +369,28 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
     const auto positionCount = static_cast<int>(draws.size());
     const bool filtering = !examples.empty() || job.rules.excluded || job.rules.unique;
     return FillBatches(
-        count, kNameRoom + 2, text, progress, made, [this, &draw, positionCount, filtering, grouped](char*& out) {
+        count, kNameRoom + 2, text, progress, made, [this, &draw, positionCount, filtering](char*& out) {
             for (std::uint64_t streak = 1;; ++streak) {
                 if (nextCandidate >= candidateCount) {
                     if constexpr (Learned) {
-                        if (grouped) {
-                            DrawNames<Wide, Learned, kSideBySide, kLearnedGroups>(
-                                candidates, sizes, draws.data(), positionCount, draw);
-                            candidateCount = kSideBySide * kLearnedGroups;
+                        const int offered = candidateCount / kSideBySide;
+                        if (groupsAhead > 0 && SameState(draw.state(), groupEnds[offered - 1])) {
+                            draw = LaneDraws(groupEnds[offered]);
+                            candidateCount += kSideBySide;
+                            --groupsAhead;
                         } else {
-                            DrawNames<Wide, Learned, kSideBySide>(candidates, sizes, draws.data(), positionCount, draw);
+                            DrawNames<Wide, Learned, kSideBySide, kLearnedGroups>(
+                                candidates, sizes, draws.data(), positionCount, draw, groupEnds);
+                            draw = LaneDraws(groupEnds[0]);
                             candidateCount = kSideBySide;
+                            groupsAhead = kLearnedGroups - 1;
+                            nextCandidate = 0;
                         }
                     } else {
                         DrawNames<Wide, Learned, kSideBySide>(candidates, sizes, draws.data(), positionCount, draw);
                         candidateCount = kSideBySide;
+                        nextCandidate = 0;
                     }
-                    nextCandidate = 0;
                 }
                 const std::string_view name(candidates[nextCandidate], sizes[nextCandidate]);
                 ++nextCandidate;
