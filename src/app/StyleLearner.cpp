@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/StyleLearner.h"
 
+#include "engine/AvoidedWords.h"
 #include "engine/NameStyle.h"
 
 #include <new>
@@ -44,10 +45,21 @@ void StyleLearner::run()
             choice = std::move(*waiting_);
             waiting_.reset();
         }
-        // Learned with the lock let go: a new choice can wait meanwhile. Bad memory ends the
-        // learning here; the run that needs the model learns it again and reports it.
+        // Learned with the lock let go: a new choice can wait meanwhile. The words the style avoids
+        // are spelled for the alphabet on a thread of their own meanwhile, so that a run waiting
+        // for both waits for the longer only. Bad memory ends either here; the run that needs it
+        // makes it again and reports it.
+        const TNameStyle& style = *choice.style;
+        const TAlphabet alphabet = choice.alphabet;
+        std::jthread words([&style, alphabet] {
+            try {
+                if (const detail::AvoidedWords* avoided = style.avoided())
+                    avoided->Prepare(alphabet);
+            } catch (const std::bad_alloc&) {
+            }
+        });
         try {
-            choice.style->Prepare(choice.alphabet);
+            style.Model(alphabet);
         } catch (const std::bad_alloc&) {
         }
     }

@@ -14,9 +14,10 @@ namespace korvanel {
 class TNameStyle;
 
 // Learns a style's model for an alphabet on a thread of its own as soon as the window's user
-// chooses the style, the sex or the alphabet, so that Create usually finds it ready. The style
-// keeps what is learned (TNameStyle::Prepare): a run that comes before the learning is done waits
-// for it on the run's own thread, never on the window's. Only the latest choice is learned: one
+// chooses the style, the sex or the alphabet, so that Create usually finds it ready, and spells
+// the words the style avoids for the alphabet. The style keeps what is learned, each part made
+// once whoever asks first: a run that comes before the learning is done waits for it on the run's
+// own thread, never on the window's. Only the latest choice is learned: one
 // made while another is being learned replaces any still waiting.
 class StyleLearner {
 public:

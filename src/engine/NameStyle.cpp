@@ -225,13 +225,6 @@ const TLetterModel& TNameStyle::Model(TAlphabet alphabet) const
     return *models_[i];
 }
 
-void TNameStyle::Prepare(TAlphabet alphabet) const
-{
-    Model(alphabet);
-    if (avoided_)
-        avoided_->Prepare(alphabet);
-}
-
 std::string_view BuiltInStyleName(TBuiltInStyle style)
 {
     static constexpr std::string_view kNames[] = {

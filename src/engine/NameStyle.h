@@ -58,11 +58,8 @@ public:
     const std::vector<std::string>& words() const { return examples_; }
     // The words never to give besides them, if any.
     const detail::AvoidedWords* avoided() const { return avoided_.get(); }
+    // Learned once, whoever asks first: one who asks while another thread learns it waits for it.
     const TLetterModel& Model(TAlphabet alphabet) const;
-    // Learns all that the style's runs in the alphabet read once: its model, and its avoided words
-    // as the alphabet spells them. Each is made once, whoever asks first; a caller that asks while
-    // another thread is making it waits for it. For a thread that gets them ready ahead of a run.
-    void Prepare(TAlphabet alphabet) const;
 
 private:
     std::vector<TExampleName> learned_;
