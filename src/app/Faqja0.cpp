@@ -321,11 +321,20 @@ void TForm1::FillSlotLists(TAlphabet alphabet)
 void TForm1::RadioButton1Click()
 {
     FillSlotLists(abStandard);
+    LearnAhead();
 }
 
 void TForm1::RadioButton2Click()
 {
     FillSlotLists(abIllyrian);
+    LearnAhead();
+}
+
+// A learned style's model for the checked alphabet, learned now rather than when Create is
+// clicked.
+void TForm1::LearnAhead()
+{
+    learner_.learn(style_, CheckedAlphabet());
 }
 
 void TForm1::Button1Click()
@@ -509,6 +518,7 @@ void TForm1::ChooseStyle(QAction* item, std::shared_ptr<const TNameStyle> style)
     style_ = std::move(style);
     builtInStyle_.reset();
     ShowSexItems();
+    LearnAhead();
 }
 
 // The built-in styles in the order of their captions as the window's language sorts them, so that
@@ -535,8 +545,10 @@ void TForm1::ChooseBuiltInStyle(TBuiltInStyle style)
 void TForm1::ChooseSex(TNameSex sex)
 {
     sex_ = sex;
-    if (builtInStyle_)
+    if (builtInStyle_) {
         style_ = BuiltInStyle(*builtInStyle_, sex_);
+        LearnAhead();
+    }
 }
 
 // Only a built-in style knows women's from men's names; otherwise the items are greyed out and

@@ -4,6 +4,7 @@
 
 #include "app/InterfaceTexts.h"
 #include "app/SpokenNames.h"
+#include "app/StyleLearner.h"
 #include "engine/NameEngine.h"
 #include "engine/NameStyle.h"
 
@@ -101,6 +102,7 @@ private:
     void ChooseBuiltInStyle(korvanel::TBuiltInStyle style);
     void ChooseSex(korvanel::TNameSex sex);
     void ShowSexItems();
+    void LearnAhead();
     QString Text(TInterfaceText which) const;
     QLocale ListVoice() const;
     void SetSpokenTexts();
@@ -126,6 +128,7 @@ private:
     std::array<QAction*, korvanel::kBuiltInStyleCount> styleItems_ {}; // by TBuiltInStyle
     QAction* styleItemsEnd_ = nullptr; // the separator after them
     korvanel::TNameSex sex_ = korvanel::nsEither;
+    korvanel::StyleLearner learner_; // learns the chosen style ahead of Create
     // The built-in style, if any, and alphabet of the run going on or last started, and of the
     // names listed: the names keep the voice of the run that made them whatever is chosen since.
     std::optional<korvanel::TBuiltInStyle> runStyle_;

@@ -28,6 +28,8 @@ public:
     // Adds to `into` the words the positions can spell and `keep` allows.
     void AddSpellable(TAlphabet alphabet, const std::vector<Position>& positions, NameSet& into,
         const std::function<bool(std::string_view)>& keep) const;
+    // Spells the words for the alphabet now, once: the first job of the alphabet otherwise does.
+    void Prepare(TAlphabet alphabet) const { For(alphabet); }
     // How many different words the alphabet can spell, for tests.
     std::size_t Count(TAlphabet alphabet) const;
 

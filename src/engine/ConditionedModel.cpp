@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
@@ -70,11 +71,25 @@ struct State {
     std::int32_t node;
 };
 
+// The model's rows are megabytes, read in no useful order: each state's rows are asked for this
+// many states ahead, so that their loads overlap instead of each waiting on the one before.
+constexpr std::size_t kPrefetchAhead = 8;
+
+void PrefetchBytes(const void* first, const void* last)
+{
+    constexpr std::uintptr_t kLine = 64;
+    const auto end = reinterpret_cast<std::uintptr_t>(last);
+    for (auto at = reinterpret_cast<std::uintptr_t>(first) & ~(kLine - 1); at <= end; at += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+
 // The states that can stand before each position, found walking forwards; each position's next
 // then holds, for each such state and letter, the index of the state after it among those before
-// the next position, or kNoNode where the runs do not allow the letter.
+// the next position, or kNoNode where the runs do not allow the letter. steps holds the same by
+// position, state and letter, and chances the model's draw weight of each letter there, read
+// here while the row is at hand so that the walk back reads them in order.
 std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const RunLayers& runs,
-    std::vector<Position>& positions, std::vector<std::int32_t>& steps)
+    std::vector<Position>& positions, std::vector<std::int32_t>& steps, std::vector<float>& chances)
 {
     const std::size_t last = positions.size();
     std::vector<std::vector<State>> states(last + 1);
@@ -83,18 +98,31 @@ std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const
     std::vector<std::int32_t> firstOf(model.stateCount(), -1);
     std::vector<std::int32_t> chained;
     steps.clear();
+    chances.clear();
     for (std::size_t p = 0; p < last; ++p) {
         Position& position = positions[p];
         const std::size_t n = position.letters.size();
+        const std::uint8_t* letters = position.letters.data();
+        const auto [lowest, highest] = std::minmax_element(position.letters.begin(), position.letters.end());
         const std::vector<std::int32_t>& nodeNext = runs.next[p];
-        position.next.assign(states[p].size() * n, 0);
+        const std::vector<State>& here = states[p];
+        position.next.assign(here.size() * n, 0);
         chained.clear();
-        for (std::size_t s = 0; s < states[p].size(); ++s)
+        for (std::size_t s = 0; s < here.size(); ++s) {
+            if (s + kPrefetchAhead < here.size()) {
+                const int ahead = here[s + kPrefetchAhead].model;
+                PrefetchBytes(model.nextRow(ahead) + *lowest, model.nextRow(ahead) + *highest);
+                PrefetchBytes(model.drawRow(ahead) + *lowest, model.drawRow(ahead) + *highest);
+            }
+            const std::int32_t* modelNext = model.nextRow(here[s].model);
+            const float* drawn = model.drawRow(here[s].model);
             for (std::size_t t = 0; t < n; ++t) {
-                const std::int32_t node = nodeNext[static_cast<std::size_t>(states[p][s].node) * n + t];
+                const std::int32_t node = nodeNext[static_cast<std::size_t>(here[s].node) * n + t];
                 std::int32_t index = kNoNode;
+                float chance = 0;
                 if (node != kNoNode) {
-                    const int after = model.next(states[p][s].model, position.letters[t]);
+                    const int after = modelNext[letters[t]];
+                    chance = drawn[letters[t]];
                     std::int32_t& head = firstOf[static_cast<std::size_t>(after)];
                     for (index = head; index != kNoNode && states[p + 1][static_cast<std::size_t>(index)].node != node;)
                         index = chained[static_cast<std::size_t>(index)];
@@ -107,7 +135,9 @@ std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const
                     position.next[s * n + t] = static_cast<std::uint32_t>(index);
                 }
                 steps.push_back(index);
+                chances.push_back(chance);
             }
+        }
         for (const State& after : states[p + 1])
             firstOf[static_cast<std::size_t>(after.model)] = kNoNode;
     }
@@ -124,7 +154,8 @@ void ConditionOnPattern(
 {
     const std::size_t last = positions.size();
     std::vector<std::int32_t> steps; // by position, state and letter: the state after, or kNoNode
-    const std::vector<std::vector<State>> states = ReachableStates(model, runs, positions, steps);
+    std::vector<float> stepChances; // the same: the model's draw weight of the letter
+    const std::vector<std::vector<State>> states = ReachableStates(model, runs, positions, steps, stepChances);
     // ahead[s]: the total chance, up to a factor, of what can follow state s of the next position,
     // and rowsAhead[s] the letter rows that can.
     const int end = model.letterCount();
@@ -143,6 +174,7 @@ void ConditionOnPattern(
         const std::size_t n = position.letters.size();
         const std::size_t following = p + 1 < last ? positions[p + 1].letters.size() : 0;
         const std::int32_t* stepsHere = &steps[stepsEnd - states[p].size() * n];
+        const float* chancesHere = &stepChances[stepsEnd - states[p].size() * n];
         stepsEnd -= states[p].size() * n;
         position.table.resize(states[p].size() * n);
         if (keepChances) {
@@ -153,13 +185,13 @@ void ConditionOnPattern(
         rowsHere.assign(states[p].size(), 0);
         double largest = 0;
         for (std::size_t s = 0; s < states[p].size(); ++s) {
-            const float* chances = model.drawRow(states[p][s].model);
+            const float* chances = &chancesHere[s * n];
             const std::int32_t* to = &stepsHere[s * n];
             double total = 0;
             for (std::size_t t = 0; t < n; ++t) {
                 weights[t] = to[t] == kNoNode
                     ? 0.0
-                    : static_cast<double>(chances[position.letters[t]]) * ahead[static_cast<std::size_t>(to[t])];
+                    : static_cast<double>(chances[t]) * ahead[static_cast<std::size_t>(to[t])];
                 total += weights[t];
                 const std::uint64_t via = to[t] == kNoNode ? 0 : rowsAhead[static_cast<std::size_t>(to[t])];
                 rowsHere[s] = rowsHere[s] > kSaturated - via ? kSaturated : rowsHere[s] + via;

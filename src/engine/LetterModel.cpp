@@ -397,9 +397,12 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
         LeanAwayFrom(chances, theirs, symbols);
     }
     chances_.assign(chances.begin(), chances.end());
+    // The power of 1.25 as two square roots: std::pow takes most of the learning's time on its own,
+    // and as floats the two give the same weights for every built-in style.
+    static_assert(kSharpness == 1.25);
     drawn_.reserve(chances.size());
     for (const double chance : chances)
-        drawn_.push_back(static_cast<float>(std::pow(chance, kSharpness)));
+        drawn_.push_back(static_cast<float>(chance * std::sqrt(std::sqrt(chance))));
 }
 
 double TLetterModel::Probability(std::span<const std::uint8_t> before, int symbol) const

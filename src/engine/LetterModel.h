@@ -73,6 +73,11 @@ public:
         return next_[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_)
             + static_cast<std::size_t>(letter)];
     }
+    // The states after each letter of a state, as next() gives them.
+    const std::int32_t* nextRow(int state) const
+    {
+        return &next_[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_)];
+    }
     // What a draw weighs each symbol of a state by: its chance to the power kSharpness. The names
     // of a pattern are drawn by the product of these, so that typical names come up more often
     // than the model's own chances say: readers take a pattern's typical names for names, while the

@@ -12,6 +12,7 @@
 #include "engine/UnseenRows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -68,6 +69,15 @@ static_assert(kNameRoom >= 2 * kSlotCount + 1);
 // before it chose, and drawing names side by side keeps several of those loads under way at once:
 // eight, as the tables of a longer context no longer fit the nearest cache.
 constexpr int kLearnedSideBySide = 8;
+// Two groups are drawn at once, each with the bits it would have had alone, so that twice the loads
+// are under way. The second is offered only when nothing drew from the generator after the first
+// (a damped name draws whether it is kept): the names are the same as drawing a group at a time.
+constexpr int kLearnedGroups = 2;
+
+bool SameState(const RandomState& a, const RandomState& b)
+{
+    return a.state == b.state && a.bits == b.bits && a.lanes == b.lanes;
+}
 
 // Appends names to text a batch at a time, each followed by CR LF, until count are made or the
 // run ends. Before each name the progress call may stop the run; makeName(out) writes one name at
@@ -104,30 +114,37 @@ template <class MakeName>
 }
 
 // Candidates for the next names: even draws, or a learned style's letters drawn from the model
-// conditioned on the whole pattern.
-template <bool Wide, bool Learned, int Count>
-inline void DrawNames(
-    char (*names)[kNameRoom], std::size_t* sizes, const Draw* positions, int positionCount, LaneDraws& draw)
+// conditioned on the whole pattern. Groups groups of Count names, each group's bits laid out as a
+// call for that group alone would draw them; groupEnds, if given, gets where each group left the
+// generator.
+template <bool Wide, bool Learned, int Count, int Groups = 1>
+inline void DrawNames(char (*names)[kNameRoom], std::size_t* sizes, const Draw* positions, int positionCount,
+    LaneDraws& draw, RandomState* groupEnds = nullptr)
 {
+    constexpr int kNames = Count * Groups;
     // Local copies: the letters are written through char pointers, which may alias anything, so
     // state kept behind a reference would be stored and reloaded around every letter.
     LaneDraws random = draw;
-    std::size_t at[Count] = {};
-    std::uint32_t row[Count] = {}; // learned style: the table row the letter before chose, 0 at first
-    std::uint32_t bits[Learned ? Count * kSlotCount : 1];
-    const std::uint32_t* nextBits = bits;
+    std::size_t at[kNames] = {};
+    std::uint32_t row[kNames] = {}; // learned style: the table row the letter before chose, 0 at first
+    std::uint32_t bits[Learned ? kNames * kSlotCount : 1];
     if constexpr (Learned)
-        random.Bits32(bits, static_cast<std::size_t>(Count * positionCount));
+        for (int g = 0; g < Groups; ++g) {
+            random.Bits32(bits + g * Count * positionCount, static_cast<std::size_t>(Count * positionCount));
+            if (groupEnds)
+                groupEnds[g] = random.state();
+        }
     for (int k = 0; k < positionCount; ++k) {
         const Draw p = positions[k];
         // Unrolled, so that each name's row and length stay in registers.
-#pragma GCC unroll 8
-        for (int c = 0; c < Count; ++c) {
+#pragma GCC unroll 16
+        for (int c = 0; c < kNames; ++c) {
             char* out = names[c] + at[c];
             if constexpr (Learned) {
                 // A position of one letter draws too, and always keeps it: no branch here, and
                 // none on the outcome (AliasEntry::Pick).
-                const std::uint64_t wide = static_cast<std::uint64_t>(*nextBits++) * p.size;
+                const std::uint32_t fraction = bits[(c / Count) * Count * positionCount + k * Count + c % Count];
+                const std::uint64_t wide = static_cast<std::uint64_t>(fraction) * p.size;
                 const AliasEntry& entry = p.table[row[c] + static_cast<std::uint32_t>(wide >> 32)];
                 const std::uint32_t outcome = entry.Pick(static_cast<std::uint32_t>(wide));
                 row[c] = OutcomeRow(outcome);
@@ -140,7 +157,7 @@ inline void DrawNames(
             }
         }
     }
-    for (int c = 0; c < Count; ++c)
+    for (int c = 0; c < kNames; ++c)
         sizes[c] = at[c];
     draw = random;
 }
@@ -159,9 +176,13 @@ struct NameGenerator::Impl {
     NameSet seen;
     // Candidates drawn side by side and not looked at yet: the next call takes them first, so
     // that the names are the same however a run is split into calls.
-    char candidates[kLearnedSideBySide][kNameRoom] {};
-    std::size_t sizes[kLearnedSideBySide] {};
-    int nextCandidate = kLearnedSideBySide; // all used up at first
+    char candidates[kLearnedSideBySide * kLearnedGroups][kNameRoom] {};
+    std::size_t sizes[kLearnedSideBySide * kLearnedGroups] {};
+    int candidateCount = 0;
+    int nextCandidate = 0;
+    // Groups drawn ahead after those offered, and where each group drawn together left the generator.
+    int groupsAhead = 0;
+    RandomState groupEnds[kLearnedGroups] {};
     std::uint64_t rows = 1;
     std::uint64_t distinct = 1; // the different names the positions spell, when not plain
     std::uint64_t allowedRows = detail::kSaturated; // learned style: the letter rows its runs allow
@@ -175,6 +196,16 @@ struct NameGenerator::Impl {
     };
     // Learned style: the names likely enough to be damped, with the share of their draws kept.
     std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> damped;
+    // A bit for each damped name by a cheap hash of its first bytes: most names drawn are none of
+    // them, and are told so without hashing the whole name.
+    static constexpr int kDampedBits = 12;
+    std::array<std::uint64_t, (std::size_t { 1 } << kDampedBits) / 64> dampedBits {};
+    static std::size_t DampedBit(std::string_view name)
+    {
+        std::uint64_t head = 0;
+        std::memcpy(&head, name.data(), std::min<std::size_t>(name.size(), sizeof head));
+        return static_cast<std::size_t>(((head ^ name.size()) * 0x9E3779B97F4A7C15ULL) >> (64 - kDampedBits));
+    }
 
     explicit Impl(const TGenerationJob& from);
     void Learn();
@@ -264,13 +295,18 @@ void NameGenerator::Impl::Learn()
         visit(least);
     }
     for (const auto& [name, chance] : likely)
-        if (chance >= least && chance > cap && given(name))
+        if (chance >= least && chance > cap && given(name)) {
             damped.emplace(name, KeptShare(chance, cap));
+            const std::size_t bit = DampedBit(name);
+            dampedBits[bit / 64] |= std::uint64_t { 1 } << (bit % 64);
+        }
 }
 
 bool NameGenerator::Impl::Kept(std::string_view name, LaneDraws& draw) const
 {
     if (damped.empty()) // most patterns: no name is that likely, and nothing need be hashed
+        return true;
+    if (const std::size_t bit = DampedBit(name); !(dampedBits[bit / 64] >> (bit % 64) & 1))
         return true;
     const auto found = damped.find(name);
     return found == damped.end() || draw.Bits32() < found->second;
@@ -341,9 +377,6 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
     // Even draws one at a time keep the order of the plain even draws, so that leaving names out
     // changes nothing else.
     constexpr int kSideBySide = Learned ? kLearnedSideBySide : 1;
-    int& next = nextCandidate;
-    if (next > kSideBySide)
-        next = kSideBySide;
     // Every name the pattern can make is an example: nothing to search for. Under Illyrian two
     // rows can spell one name, so the names, not the rows, are counted.
     if (distinct <= examples.size() && count > 0)
@@ -351,14 +384,31 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
     const auto positionCount = static_cast<int>(draws.size());
     const bool filtering = !examples.empty() || job.rules.excluded || job.rules.unique;
     return FillBatches(
-        count, kNameRoom + 2, text, progress, made, [this, &next, &draw, positionCount, filtering](char*& out) {
+        count, kNameRoom + 2, text, progress, made, [this, &draw, positionCount, filtering](char*& out) {
             for (std::uint64_t streak = 1;; ++streak) {
-                if (next == kSideBySide) {
-                    DrawNames<Wide, Learned, kSideBySide>(candidates, sizes, draws.data(), positionCount, draw);
-                    next = 0;
+                if (nextCandidate >= candidateCount) {
+                    if constexpr (Learned) {
+                        const int offered = candidateCount / kSideBySide;
+                        if (groupsAhead > 0 && SameState(draw.state(), groupEnds[offered - 1])) {
+                            draw = LaneDraws(groupEnds[offered]);
+                            candidateCount += kSideBySide;
+                            --groupsAhead;
+                        } else {
+                            DrawNames<Wide, Learned, kSideBySide, kLearnedGroups>(
+                                candidates, sizes, draws.data(), positionCount, draw, groupEnds);
+                            draw = LaneDraws(groupEnds[0]);
+                            candidateCount = kSideBySide;
+                            groupsAhead = kLearnedGroups - 1;
+                            nextCandidate = 0;
+                        }
+                    } else {
+                        DrawNames<Wide, Learned, kSideBySide>(candidates, sizes, draws.data(), positionCount, draw);
+                        candidateCount = kSideBySide;
+                        nextCandidate = 0;
+                    }
                 }
-                const std::string_view name(candidates[next], sizes[next]);
-                ++next;
+                const std::string_view name(candidates[nextCandidate], sizes[nextCandidate]);
+                ++nextCandidate;
                 const bool kept = !Learned || Kept(name, draw);
                 if (kept && (!filtering || !Rejected(name))) {
                     std::memcpy(out, name.data(), kNameRoom);

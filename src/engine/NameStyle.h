@@ -59,6 +59,7 @@ public:
     const std::vector<std::string>& words() const { return examples_; }
     // The words never to give besides them, if any.
     const detail::AvoidedWords* avoided() const { return avoided_.get(); }
+    // Learned once, whoever asks first: one who asks while another thread learns it waits for it.
     const TLetterModel& Model(TAlphabet alphabet) const;
 
 private:

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,6 +39,8 @@ private slots:
     void builtInStylesShapeTheNames_data();
     void builtInStylesShapeTheNames();
     void listFromAFile();
+    void createWhileTheStyleIsLearnedAhead_data();
+    void createWhileTheStyleIsLearnedAhead();
     void listsThatCannotBeUsed_data();
     void listsThatCannotBeUsed();
     void noNameTwice();
@@ -238,6 +241,44 @@ void tst_Styles::listFromAFile()
     QVERIFY(item("SiEmnatESkedarit1")->isChecked());
     QVERIFY(create(QStringLiteral("ANNA"), QStringLiteral("9")));
     QCOMPARE(form->lastJob().style->words().size(), 5u);
+}
+
+// A style is learned on a thread of its own as soon as it, or the alphabet, is chosen: a Create
+// right after finds it being learned and its run waits for it, and a window closed meanwhile waits
+// for the learning. A list of one's own is new to the process, so its model is learned then.
+void tst_Styles::createWhileTheStyleIsLearnedAhead_data()
+{
+    QTest::addColumn<bool>("illyrian");
+    QTest::newRow("Standard") << false;
+    QTest::newRow("Illyrian, chosen after the list") << true;
+}
+
+void tst_Styles::createWhileTheStyleIsLearnedAhead()
+{
+    QFETCH(bool, illyrian);
+    const std::string_view names = BuiltInNames(bsFrench, nsFemale);
+    const QString path = writeFile(QByteArray(names.data(), static_cast<qsizetype>(names.size())));
+    platform->openAnswers << path;
+    item("SiEmnatESkedarit1")->trigger();
+    if (illyrian)
+        control<QRadioButton>("RadioButton2")->click();
+    QVERIFY(create(QStringLiteral("MARIE"), QStringLiteral("3000")));
+    QVERIFY(platform->messages.isEmpty());
+    const auto style = form->lastJob().style;
+    QVERIFY(style);
+    QCOMPARE(form->lastJob().alphabet, illyrian ? abIllyrian : abStandard);
+    const auto& examples = style->Model(form->lastJob().alphabet).examples();
+    const std::set<std::string> known(examples.begin(), examples.end());
+    const QStringList made = listedNames();
+    QCOMPARE(made.size(), 3000);
+    for (const QString& name : made) // Windows-1252 letters used are Latin-1 too
+        QVERIFY2(!known.count(name.toLatin1().toStdString()), qPrintable(name + " is an example"));
+
+    // Chosen again, the list is read again and learned anew; the window closes at once.
+    platform->openAnswers << path;
+    item("SiEmnatESkedarit1")->trigger();
+    QVERIFY(item("SiEmnatESkedarit1")->isChecked());
+    QVERIFY(platform->messages.isEmpty());
 }
 
 void tst_Styles::listsThatCannotBeUsed_data()
