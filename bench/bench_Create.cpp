@@ -291,7 +291,7 @@ void MeasureCreate(const std::vector<std::int64_t>& counts, int repeats, Targets
 
     for (const auto& [alphabet, count, again, style] : cases) {
         const std::string which = std::string(alphabet) + ' ' + Grouped(count) + (again ? ", replacing as many" : "")
-            + (style == Style::ChosenBefore ? Format(", like English names chosen %d ms before", kUserPauseMs)
+            + (style == Style::ChosenBefore     ? Format(", like English names chosen %d ms before", kUserPauseMs)
                     : style == Style::ChosenNow ? ", like English names chosen right before"
                                                 : "");
         const char* styleArg = style == Style::ChosenBefore ? "learned-before"
@@ -315,8 +315,8 @@ void MeasureCreate(const std::vector<std::int64_t>& counts, int repeats, Targets
             s.median("click"), s.median("generate"), s.median("handover"), s.median("paint"), s.median("idle"),
             s.median("before"));
         if (style != Style::Random)
-            std::printf("    choosing the style took the window thread %.1f ms (%.1f)\n", s.median("choose"),
-                s.max("choose"));
+            std::printf(
+                "    choosing the style took the window thread %.1f ms (%.1f)\n", s.median("choose"), s.max("choose"));
         PrintWorstBlock(s);
         std::fflush(stdout);
 
@@ -576,7 +576,7 @@ int main(int argc, char** argv)
     if (args.size() >= 3 && args[0] == "--create-child")
         return CreateChild(argc, argv, args[1] == "illyrian", std::atoll(args[2].c_str()),
             args.size() > 3 && args[3] == "again",
-            args.size() <= 4         ? Style::Random
+            args.size() <= 4                  ? Style::Random
                 : args[4] == "learned-before" ? Style::ChosenBefore
                 : args[4] == "learned-now"    ? Style::ChosenNow
                                               : Style::Random);

@@ -339,9 +339,9 @@ void AddRow(Table& table, const std::string& style, const std::string& alphabet,
     std::snprintf(top, sizeof top, "%.2f%s", row.topShare, row.topShare > kTopShareLimit ? " !" : "");
     table.push_back({ style, alphabet, row.models, row.shape, Number(row.made.names),
         Number(row.heldOut.names, row.heldOutByLength), made(&Counts::newRun) + (row.forced ? " (no choice)" : ""),
-        real(&Counts::newRun),
-        made(&Counts::tripled), real(&Counts::tripled), checks.hasWords() ? made(&Counts::word) : "n/a",
-        checks.hasWords() ? real(&Counts::word) : "n/a", checks.hasOffensive() ? made(&Counts::offensive) : "n/a",
+        real(&Counts::newRun), made(&Counts::tripled), real(&Counts::tripled),
+        checks.hasWords() ? made(&Counts::word) : "n/a", checks.hasWords() ? real(&Counts::word) : "n/a",
+        checks.hasOffensive() ? made(&Counts::offensive) : "n/a",
         checks.hasOffensive() ? real(&Counts::offensive) : "n/a", top, made(&Counts::triplesSeen),
         Share(row.learned.triplesSeen, row.learned.names), Number(row.learned.names, row.learnedByLength) });
 }

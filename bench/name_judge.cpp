@@ -407,8 +407,8 @@ int main(int argc, char** argv)
         std::vector<std::array<SexFigures, 2>> sexes(sexModels.size());
         for (int cut = 0; cut < cuts; ++cut) {
             JudgeList(CutInHalves(either, gAlphabet, random), list);
-            JudgeSexes(CutInHalves(female, gAlphabet, random), CutInHalves(male, gAlphabet, random), sexModels,
-                sexes, sexLists);
+            JudgeSexes(CutInHalves(female, gAlphabet, random), CutInHalves(male, gAlphabet, random), sexModels, sexes,
+                sexLists);
         }
         PrintList(title.c_str(), list);
         PrintList((title + " women's").c_str(), sexLists[0]);

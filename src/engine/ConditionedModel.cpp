@@ -189,9 +189,8 @@ void ConditionOnPattern(
             const std::int32_t* to = &stepsHere[s * n];
             double total = 0;
             for (std::size_t t = 0; t < n; ++t) {
-                weights[t] = to[t] == kNoNode
-                    ? 0.0
-                    : static_cast<double>(chances[t]) * ahead[static_cast<std::size_t>(to[t])];
+                weights[t]
+                    = to[t] == kNoNode ? 0.0 : static_cast<double>(chances[t]) * ahead[static_cast<std::size_t>(to[t])];
                 total += weights[t];
                 const std::uint64_t via = to[t] == kNoNode ? 0 : rowsAhead[static_cast<std::size_t>(to[t])];
                 rowsHere[s] = rowsHere[s] > kSaturated - via ? kSaturated : rowsHere[s] + via;

@@ -383,42 +383,41 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
         return TRunEnd::Exhausted;
     const auto positionCount = static_cast<int>(draws.size());
     const bool filtering = !examples.empty() || job.rules.excluded || job.rules.unique;
-    return FillBatches(
-        count, kNameRoom + 2, text, progress, made, [this, &draw, positionCount, filtering](char*& out) {
-            for (std::uint64_t streak = 1;; ++streak) {
-                if (nextCandidate >= candidateCount) {
-                    if constexpr (Learned) {
-                        const int offered = candidateCount / kSideBySide;
-                        if (groupsAhead > 0 && SameState(draw.state(), groupEnds[offered - 1])) {
-                            draw = LaneDraws(groupEnds[offered]);
-                            candidateCount += kSideBySide;
-                            --groupsAhead;
-                        } else {
-                            DrawNames<Wide, Learned, kSideBySide, kLearnedGroups>(
-                                candidates, sizes, draws.data(), positionCount, draw, groupEnds);
-                            draw = LaneDraws(groupEnds[0]);
-                            candidateCount = kSideBySide;
-                            groupsAhead = kLearnedGroups - 1;
-                            nextCandidate = 0;
-                        }
+    return FillBatches(count, kNameRoom + 2, text, progress, made, [this, &draw, positionCount, filtering](char*& out) {
+        for (std::uint64_t streak = 1;; ++streak) {
+            if (nextCandidate >= candidateCount) {
+                if constexpr (Learned) {
+                    const int offered = candidateCount / kSideBySide;
+                    if (groupsAhead > 0 && SameState(draw.state(), groupEnds[offered - 1])) {
+                        draw = LaneDraws(groupEnds[offered]);
+                        candidateCount += kSideBySide;
+                        --groupsAhead;
                     } else {
-                        DrawNames<Wide, Learned, kSideBySide>(candidates, sizes, draws.data(), positionCount, draw);
+                        DrawNames<Wide, Learned, kSideBySide, kLearnedGroups>(
+                            candidates, sizes, draws.data(), positionCount, draw, groupEnds);
+                        draw = LaneDraws(groupEnds[0]);
                         candidateCount = kSideBySide;
+                        groupsAhead = kLearnedGroups - 1;
                         nextCandidate = 0;
                     }
+                } else {
+                    DrawNames<Wide, Learned, kSideBySide>(candidates, sizes, draws.data(), positionCount, draw);
+                    candidateCount = kSideBySide;
+                    nextCandidate = 0;
                 }
-                const std::string_view name(candidates[nextCandidate], sizes[nextCandidate]);
-                ++nextCandidate;
-                const bool kept = !Learned || Kept(name, draw);
-                if (kept && (!filtering || !Rejected(name))) {
-                    std::memcpy(out, name.data(), kNameRoom);
-                    out += name.size();
-                    return TRunEnd::Finished;
-                }
-                if (streak >= guard || (Learned && repeats >= guard))
-                    return TRunEnd::Exhausted;
             }
-        });
+            const std::string_view name(candidates[nextCandidate], sizes[nextCandidate]);
+            ++nextCandidate;
+            const bool kept = !Learned || Kept(name, draw);
+            if (kept && (!filtering || !Rejected(name))) {
+                std::memcpy(out, name.data(), kNameRoom);
+                out += name.size();
+                return TRunEnd::Finished;
+            }
+            if (streak >= guard || (Learned && repeats >= guard))
+                return TRunEnd::Exhausted;
+        }
+    });
 }
 
 NameGenerator::NameGenerator(const TGenerationJob& job)
