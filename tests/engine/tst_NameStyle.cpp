@@ -117,14 +117,15 @@ TEST(BuiltInStyle, ReadsOnlyTheStylesWholeFile)
     };
     const std::string english = "KORVANEL STYLE english\n";
 
-    const auto read
-        = ReadBuiltInStyleFile(bsEnglish, english + sizes(female.size(), male.size(), words.size()) + lists);
+    // The lists read are views into the file, which must outlive them.
+    const std::string whole = english + sizes(female.size(), male.size(), words.size()) + lists;
+    const auto read = ReadBuiltInStyleFile(bsEnglish, whole);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->female, female);
     EXPECT_EQ(read->male, male);
     EXPECT_EQ(read->commonWords, words);
-    const auto noWords
-        = ReadBuiltInStyleFile(bsEnglish, english + sizes(female.size(), male.size(), 0) + female + male);
+    const std::string withoutWords = english + sizes(female.size(), male.size(), 0) + female + male;
+    const auto noWords = ReadBuiltInStyleFile(bsEnglish, withoutWords);
     ASSERT_TRUE(noWords);
     EXPECT_EQ(noWords->commonWords, "");
 
