@@ -321,13 +321,13 @@ def write(path, words):
 
 
 def build_common(out, only=None):
-    for language, spec in LANGUAGES.items():
+    for language, row in LANGUAGES.items():
         if only and language not in only:
             continue
         entries = []
-        for source in spec.sources:
+        for source in row.sources:
             entries += source.entries()
-        if spec.capitalised_words:
+        if row.capitalised_words:
             # A capital after the first letter marks an abbreviation (AfD, AGB).
             entries = [entry[:1].lower() + entry[1:] for entry in entries if entry[1:] == entry[1:].lower()]
         write(os.path.join(out, f"{language}-words.txt"), common_words(entries, LONGEST_KEPT))
@@ -344,11 +344,11 @@ def offensive_words(entries):
 
 
 def build_offensive(out, package):
-    for language, spec in LANGUAGES.items():
-        if not spec.naughty and not spec.extra:
+    for language, row in LANGUAGES.items():
+        if not row.naughty and not row.extra:
             continue
-        entries = list(spec.extra)
-        for name in spec.naughty:
+        entries = list(row.extra)
+        for name in row.naughty:
             with open(os.path.join(package, name), encoding="utf-8") as f:
                 entries += json.load(f)
         write(os.path.join(out, f"{language}-offensive.txt"), offensive_words(entries))
