@@ -292,8 +292,7 @@ function loadStyle(style) {
 }
 
 function styleCaption(style) {
-    const name = data.styles[style].name;
-    return caption(`itLike${name[0].toUpperCase()}${name.slice(1)}`);
+    return caption(styleKey(data.styles[style]));
 }
 
 function showStyleLoading() {

@@ -589,7 +589,7 @@ void TForm1::DegjoEmnin1Click(const QStringList& names)
     const QLocale voice = ListVoice();
     QStringList spoken;
     for (const QString& name : names)
-        spoken << SpokenName(name, voice);
+        spoken << SpokenName(name);
     Platform::instance().speak(voice, spoken);
 }
 

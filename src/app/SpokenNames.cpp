@@ -27,12 +27,11 @@ QLocale VoiceFor(TAlphabet alphabet, std::optional<TBuiltInStyle> style, TInterf
     return style ? StyleVoice(*style) : WindowVoice(window);
 }
 
-QString SpokenName(const QString& name, const QLocale& voice)
+QString SpokenName(const QString& name)
 {
     // Lower case by Unicode's own rules, not the voice's: a Turkish voice's would make every I a
     // dotless ı, while Turkish names are learned with both their i's folded to I, the dotted one
     // by far the commoner.
-    Q_UNUSED(voice);
     return name.trimmed().toLower();
 }
 

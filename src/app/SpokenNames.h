@@ -22,7 +22,8 @@ QLocale WindowVoice(TInterfaceLanguage window);
 QLocale VoiceFor(TAlphabet alphabet, std::optional<TBuiltInStyle> style, TInterfaceLanguage window);
 
 // The name as its language writes it, so that the voice reads it rather than spells out the
-// capitals: lower case (Ë becomes ë); the Illyrian digraphs are already Albanian spelling.
-QString SpokenName(const QString& name, const QLocale& voice);
+// capitals: lower case (Ë becomes ë), the same whatever the voice; the Illyrian digraphs are
+// already Albanian spelling.
+QString SpokenName(const QString& name);
 
 } // namespace korvanel

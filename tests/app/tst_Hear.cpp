@@ -180,26 +180,25 @@ void tst_Hear::voiceAndText()
     QCOMPARE(platform->spoken[0].second, QStringList { name.toLower() });
 }
 
-// Lower case as the language writes it; Ë stays a letter of its own, digraphs are letters.
+// Lower case as the language writes it; Ë stays a letter of its own, digraphs are letters, and an
+// I is a dotted i whatever the voice (a Turkish voice's own rules would make it ı).
 void tst_Hear::spokenNames_data()
 {
-    QTest::addColumn<QString>("voice");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("illyrian digraphs and Ë") << "sq-AL" << QStringLiteral("ZHËRRDA") << QStringLiteral("zhërrda");
-    QTest::newRow("gj, ll, th") << "sq-AL" << QStringLiteral("GJELLTHA") << QStringLiteral("gjelltha");
-    QTest::newRow("english") << "en-GB" << QStringLiteral("WILBRY") << QStringLiteral("wilbry");
-    QTest::newRow("french") << "fr-FR" << QStringLiteral("MARIETTE") << QStringLiteral("mariette");
-    QTest::newRow("a line break left") << "en-GB" << QStringLiteral("ADAM\r") << QStringLiteral("adam");
-    QTest::newRow("turkish keeps the dotted i") << "tr-TR" << QStringLiteral("EMINE") << QStringLiteral("emine");
+    QTest::newRow("illyrian digraphs and Ë") << QStringLiteral("ZHËRRDA") << QStringLiteral("zhërrda");
+    QTest::newRow("gj, ll, th") << QStringLiteral("GJELLTHA") << QStringLiteral("gjelltha");
+    QTest::newRow("english") << QStringLiteral("WILBRY") << QStringLiteral("wilbry");
+    QTest::newRow("french") << QStringLiteral("MARIETTE") << QStringLiteral("mariette");
+    QTest::newRow("a line break left") << QStringLiteral("ADAM\r") << QStringLiteral("adam");
+    QTest::newRow("turkish keeps the dotted i") << QStringLiteral("EMINE") << QStringLiteral("emine");
 }
 
 void tst_Hear::spokenNames()
 {
-    QFETCH(QString, voice);
     QFETCH(QString, name);
     QFETCH(QString, spoken);
-    QCOMPARE(SpokenName(name, QLocale(voice)), spoken);
+    QCOMPARE(SpokenName(name), spoken);
 }
 
 // The voice is the run's: choosing another style or alphabet afterwards does not change it,
