@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""The blind-reading tools on the real program: a list a reader can judge, and verdicts scored."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOL = os.path.join(HERE, '..', '..', 'tools', 'readers', 'reading.py')
+sys.path.insert(0, os.path.dirname(TOOL))
+import reading  # noqa: E402
+
+PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else reading.PROGRAM
+
+
+def run(*args):
+    done = subprocess.run([sys.executable, TOOL, *args], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise AssertionError(done.stderr)
+    return done.stdout
+
+
+class ReadingTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.out = self.folder.name
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def make(self, tag, *options):
+        run('make', '--tag', tag, '--out', self.out, '--variant', f'liked={PROGRAM}',
+            '--variant', f'disliked={PROGRAM}', *options)
+        with open(os.path.join(self.out, f'{tag}-key.json'), encoding='utf-8') as key:
+            return json.load(key)
+
+    def test_lists_hold_real_and_invented_names_of_each_shape(self):
+        for style, alphabet, sex in (('french', 'standard', 'either'), ('albanian', 'illyrian', 'male')):
+            with self.subTest(style=style, sex=sex):
+                key = self.make(style, '--style', style, '--alphabet', alphabet, '--sex', sex, '--seed', '7')
+                sexes = ('female', 'male') if sex == 'either' else (sex,)
+                real = set(reading.real_names(style, sexes))
+                shapes = {item['shape'] for item in key}
+                self.assertEqual(len(shapes), 5)
+                for slots in shapes:
+                    sources = [item['source'] for item in key if item['shape'] == slots]
+                    self.assertEqual(sorted(set(sources)), ['disliked', 'liked', 'real'])
+                    self.assertTrue(all(sources.count(s) == reading.NAMES_A_SHAPE for s in set(sources)))
+                for item in key:
+                    self.assertEqual(reading.shape(item['name'], alphabet == 'illyrian'), item['shape'])
+                    # A reader must not tell them apart by being a name of the lists.
+                    self.assertEqual(item['name'] in real, item['source'] == 'real', item)
+                with open(os.path.join(self.out, f'{style}-list.txt'), encoding='utf-8') as listed:
+                    lines = listed.read().splitlines()
+                self.assertEqual(lines, [f'{item["n"]}. {item["name"].capitalize()}' for item in key])
+
+    def test_scores_by_source_against_real_names(self):
+        key = self.make('scored', '--style', 'english', '--seed', '3')
+        verdicts = os.path.join(self.out, 'verdicts.txt')
+        score = {'real': 3, 'liked': 2, 'disliked': 1}
+        with open(verdicts, 'w', encoding='utf-8') as written:
+            for item in key:
+                written.write(f'{item["n"]}. {item["name"].capitalize()} - {score[item["source"]]}\n')
+        printed = run('score', os.path.join(self.out, 'scored-key.json'), verdicts)
+        self.assertIn('liked: 2 or 3 1.00 times as often as real names (goal 0.8), 3 0.00 times', printed)
+        self.assertIn('disliked: 2 or 3 0.00 times', printed)
+        # A verdict missing is an error, not a name scored low.
+        with open(verdicts, encoding='utf-8') as read:
+            lines = read.read().splitlines()
+        with open(verdicts, 'w', encoding='utf-8') as written:
+            written.write('\n'.join(lines[1:]) + '\n')
+        done = subprocess.run([sys.executable, TOOL, 'score', os.path.join(self.out, 'scored-key.json'), verdicts],
+                              capture_output=True, text=True)
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn('no verdict for 1 names', done.stderr)
+
+
+if __name__ == '__main__':
+    unittest.main()
