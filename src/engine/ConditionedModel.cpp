@@ -32,26 +32,41 @@ void BuildAliasTable(
     std::uint32_t large[kMostLetters];
     std::size_t smallCount = 0;
     std::size_t largeCount = 0;
+    // Whether a column is small is as good as random: each is put on both stacks and only the count
+    // of one moves, where a branch would be mispredicted often.
     for (std::size_t i = 0; i < size; ++i) {
         scaled[i] = weights[i] * static_cast<double>(size) / total;
-        if (scaled[i] < 1)
-            small[smallCount++] = static_cast<std::uint32_t>(i);
-        else
-            large[largeCount++] = static_cast<std::uint32_t>(i);
+        const bool isSmall = scaled[i] < 1;
+        small[smallCount] = static_cast<std::uint32_t>(i);
+        large[largeCount] = static_cast<std::uint32_t>(i);
+        smallCount += isSmall;
+        largeCount += !isSmall;
     }
     auto fill = [&](std::uint32_t column, double share, std::uint32_t alias) {
         const double threshold = std::clamp(share, 0.0, 1.0) * 4294967296.0;
         thresholds[column] = threshold >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(threshold);
         aliases[column] = static_cast<std::uint8_t>(alias);
     };
-    while (smallCount > 0 && largeCount > 0) {
-        const std::uint32_t less = small[--smallCount];
-        const std::uint32_t more = large[largeCount - 1];
-        fill(less, scaled[less], more);
-        scaled[more] -= 1 - scaled[less];
-        if (scaled[more] < 1) {
-            --largeCount;
-            small[smallCount++] = more;
+    // Each small column is filled up from the large one on top, which stays there, its share kept
+    // in a register, until it turns small itself: only that share's subtractions are in a chain.
+    if (smallCount > 0 && largeCount > 0) {
+        std::uint32_t more = large[largeCount - 1];
+        double share = scaled[more];
+        for (;;) {
+            const std::uint32_t less = small[--smallCount];
+            fill(less, scaled[less], more);
+            share -= 1 - scaled[less];
+            if (share < 1) {
+                scaled[more] = share;
+                --largeCount;
+                small[smallCount++] = more;
+                if (largeCount == 0)
+                    break;
+                more = large[largeCount - 1];
+                share = scaled[more];
+            } else if (smallCount == 0) {
+                break;
+            }
         }
     }
     // What is left holds a whole column, up to rounding.
