@@ -175,7 +175,7 @@ void ConditionOnPattern(
     std::vector<float> stepChances; // by position, state and letter: the model's draw weight of the letter
     const std::vector<std::vector<State>> states = ReachableStates(model, runs, positions, stepChances);
     // ahead[s]: the total chance, up to a factor, of what can follow state s of the next position,
-    // and rowsAhead[s] the letter rows that can.
+    // and, when the chances are kept, rowsAhead[s] the letter rows that can.
     const int end = model.letterCount();
     std::vector<double> ahead;
     std::vector<std::uint64_t> rowsAhead(states[last].size(), 1);
@@ -209,13 +209,14 @@ void ConditionOnPattern(
                 const bool allowed = next[t] != kNoStep;
                 weights[t] = allowed ? static_cast<double>(chances[t]) * ahead[next[t]] : 0.0;
                 total += weights[t];
-                const std::uint64_t via = allowed ? rowsAhead[next[t]] : 0;
+                if (keepChances) {
+                    const std::uint64_t via = allowed ? rowsAhead[next[t]] : 0;
+                    rowsHere[s] = rowsHere[s] > kSaturated - via ? kSaturated : rowsHere[s] + via;
+                    position.rowsVia[s * n + t] = via;
+                }
                 // Where the runs do not allow the letter, it is never drawn: any state will do.
                 if (!allowed)
                     next[t] = 0;
-                rowsHere[s] = rowsHere[s] > kSaturated - via ? kSaturated : rowsHere[s] + via;
-                if (keepChances)
-                    position.rowsVia[s * n + t] = via;
             }
             // A state no allowed row goes through is never reached: any table will do.
             if (!(total > 0))
