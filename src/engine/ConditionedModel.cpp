@@ -23,9 +23,9 @@ std::uint32_t Outcome(std::size_t row, std::size_t letter)
 }
 
 // Walker's alias method (Vose's construction) for weights that are all positive: column j keeps
-// letter j while a 32-bit fraction falls below thresholds[j] and takes aliases[j] otherwise.
-void BuildAliasTable(
-    const double* weights, std::size_t size, double total, std::uint32_t* thresholds, std::uint8_t* aliases)
+// letter j while a 32-bit fraction falls below its threshold and takes its alias otherwise.
+// put(column, threshold, alias) gets each column once, straight into the table.
+template <class Put> void BuildAliasTable(const double* weights, std::size_t size, double total, Put put)
 {
     double scaled[kMostLetters];
     std::uint32_t small[kMostLetters];
@@ -42,10 +42,10 @@ void BuildAliasTable(
         smallCount += isSmall;
         largeCount += !isSmall;
     }
+    // Rounding may take a share under 0; any share of 1 or more comes to the highest fraction.
     auto fill = [&](std::uint32_t column, double share, std::uint32_t alias) {
-        const double threshold = std::clamp(share, 0.0, 1.0) * 4294967296.0;
-        thresholds[column] = threshold >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(threshold);
-        aliases[column] = static_cast<std::uint8_t>(alias);
+        const double threshold = std::max(share, 0.0) * 4294967296.0;
+        put(column, threshold >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(threshold), alias);
     };
     // Each small column is filled up from the large one on top, which stays there, its share kept
     // in a register, until it turns small itself: only that share's subtractions are in a chain.
@@ -72,11 +72,11 @@ void BuildAliasTable(
     // What is left holds a whole column, up to rounding.
     while (smallCount > 0) {
         const std::uint32_t i = small[--smallCount];
-        fill(i, 1, i);
+        put(i, 0xFFFFFFFFu, i);
     }
     while (largeCount > 0) {
         const std::uint32_t i = large[--largeCount];
-        fill(i, 1, i);
+        put(i, 0xFFFFFFFFu, i);
     }
 }
 
@@ -184,8 +184,6 @@ void ConditionOnPattern(
     std::vector<double> totals;
     std::vector<std::uint64_t> rowsHere;
     double weights[kMostLetters];
-    std::uint32_t thresholds[kMostLetters];
-    std::uint8_t aliases[kMostLetters];
     std::size_t chancesEnd = stepChances.size();
     for (std::size_t p = last; p-- > 0;) {
         Position& position = positions[p];
@@ -221,13 +219,14 @@ void ConditionOnPattern(
             // A state no allowed row goes through is never reached: any table will do.
             if (!(total > 0))
                 std::fill_n(weights, n, 1.0);
-            BuildAliasTable(weights, n, total > 0 ? total : static_cast<double>(n), thresholds, aliases);
             AliasEntry* entries = &position.table[s * n];
-            for (std::size_t t = 0; t < n; ++t) {
-                entries[t].threshold = thresholds[t];
+            for (std::size_t t = 0; t < n; ++t)
                 entries[t].outcome[0] = Outcome(next[t] * following, t);
-                entries[t].outcome[1] = Outcome(next[aliases[t]] * following, aliases[t]);
-            }
+            BuildAliasTable(weights, n, total > 0 ? total : static_cast<double>(n),
+                [&](std::uint32_t column, std::uint32_t threshold, std::uint32_t alias) {
+                    entries[column].threshold = threshold;
+                    entries[column].outcome[1] = entries[alias].outcome[0];
+                });
             if (keepChances)
                 for (std::size_t t = 0; t < n; ++t)
                     position.chances[s * n + t] = total > 0 ? weights[t] / total : 0.0;
