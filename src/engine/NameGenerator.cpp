@@ -222,8 +222,17 @@ struct NameGenerator::Impl {
 
     explicit Impl(const TGenerationJob& from);
     void Learn();
-    // Whether a learned name drawn is kept: a likely one only for its share of draws.
-    bool Kept(std::string_view name, LaneDraws& draw) const;
+    // Whether a learned name drawn is kept: a likely one only for its share of draws. Here, so that
+    // the draws inline it: most names are none of the likely ones, and are told so at once.
+    bool Kept(std::string_view name, LaneDraws& draw) const
+    {
+        if (damped.empty()) // most patterns: no name is that likely, and nothing need be hashed
+            return true;
+        if (const std::size_t bit = DampedBit(name); !(dampedBits[bit / 64] >> (bit % 64) & 1))
+            return true;
+        return KeptLikely(name, draw);
+    }
+    bool KeptLikely(std::string_view name, LaneDraws& draw) const;
     bool Rejected(std::string_view name);
     template <bool Wide> TRunEnd FillPlain(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
     template <bool Wide> TRunEnd FillUnique(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
@@ -315,12 +324,8 @@ void NameGenerator::Impl::Learn()
         }
 }
 
-bool NameGenerator::Impl::Kept(std::string_view name, LaneDraws& draw) const
+bool NameGenerator::Impl::KeptLikely(std::string_view name, LaneDraws& draw) const
 {
-    if (damped.empty()) // most patterns: no name is that likely, and nothing need be hashed
-        return true;
-    if (const std::size_t bit = DampedBit(name); !(dampedBits[bit / 64] >> (bit % 64) & 1))
-        return true;
     const auto found = damped.find(name);
     return found == damped.end() || draw.Bits32() < found->second;
 }
