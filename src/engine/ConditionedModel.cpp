@@ -23,45 +23,60 @@ std::uint32_t Outcome(std::size_t row, std::size_t letter)
 }
 
 // Walker's alias method (Vose's construction) for weights that are all positive: column j keeps
-// letter j while a 32-bit fraction falls below thresholds[j] and takes aliases[j] otherwise.
-void BuildAliasTable(
-    const double* weights, std::size_t size, double total, std::uint32_t* thresholds, std::uint8_t* aliases)
+// letter j while a 32-bit fraction falls below its threshold and takes its alias otherwise.
+// put(column, threshold, alias) gets each column once, straight into the table.
+template <class Put> void BuildAliasTable(const double* weights, std::size_t size, double total, Put put)
 {
     double scaled[kMostLetters];
     std::uint32_t small[kMostLetters];
     std::uint32_t large[kMostLetters];
     std::size_t smallCount = 0;
     std::size_t largeCount = 0;
+    // Whether a column is small is as good as random: each is put on both stacks and only the count
+    // of one moves, where a branch would be mispredicted often.
     for (std::size_t i = 0; i < size; ++i) {
         scaled[i] = weights[i] * static_cast<double>(size) / total;
-        if (scaled[i] < 1)
-            small[smallCount++] = static_cast<std::uint32_t>(i);
-        else
-            large[largeCount++] = static_cast<std::uint32_t>(i);
+        const bool isSmall = scaled[i] < 1;
+        small[smallCount] = static_cast<std::uint32_t>(i);
+        large[largeCount] = static_cast<std::uint32_t>(i);
+        smallCount += isSmall;
+        largeCount += !isSmall;
     }
+    // Rounding may take a share under 0; any share of 1 or more comes to the highest fraction.
     auto fill = [&](std::uint32_t column, double share, std::uint32_t alias) {
-        const double threshold = std::clamp(share, 0.0, 1.0) * 4294967296.0;
-        thresholds[column] = threshold >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(threshold);
-        aliases[column] = static_cast<std::uint8_t>(alias);
+        const double threshold = std::max(share, 0.0) * 4294967296.0;
+        put(column, threshold >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(threshold), alias);
     };
-    while (smallCount > 0 && largeCount > 0) {
-        const std::uint32_t less = small[--smallCount];
-        const std::uint32_t more = large[largeCount - 1];
-        fill(less, scaled[less], more);
-        scaled[more] -= 1 - scaled[less];
-        if (scaled[more] < 1) {
-            --largeCount;
-            small[smallCount++] = more;
+    // Each small column is filled up from the large one on top, which stays there, its share kept
+    // in a register, until it turns small itself: only that share's subtractions are in a chain.
+    if (smallCount > 0 && largeCount > 0) {
+        std::uint32_t more = large[largeCount - 1];
+        double share = scaled[more];
+        for (;;) {
+            const std::uint32_t less = small[--smallCount];
+            fill(less, scaled[less], more);
+            share -= 1 - scaled[less];
+            if (share < 1) {
+                scaled[more] = share;
+                --largeCount;
+                small[smallCount++] = more;
+                if (largeCount == 0)
+                    break;
+                more = large[largeCount - 1];
+                share = scaled[more];
+            } else if (smallCount == 0) {
+                break;
+            }
         }
     }
     // What is left holds a whole column, up to rounding.
     while (smallCount > 0) {
         const std::uint32_t i = small[--smallCount];
-        fill(i, 1, i);
+        put(i, 0xFFFFFFFFu, i);
     }
     while (largeCount > 0) {
         const std::uint32_t i = large[--largeCount];
-        fill(i, 1, i);
+        put(i, 0xFFFFFFFFu, i);
     }
 }
 
@@ -83,13 +98,16 @@ void PrefetchBytes(const void* first, const void* last)
         __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
+// Marks in a position's next, until the walk back reads it, a letter the runs do not allow.
+constexpr std::uint32_t kNoStep = 0xFFFFFFFFu;
+
 // The states that can stand before each position, found walking forwards; each position's next
 // then holds, for each such state and letter, the index of the state after it among those before
-// the next position, or kNoNode where the runs do not allow the letter. steps holds the same by
-// position, state and letter, and chances the model's draw weight of each letter there, read
-// here while the row is at hand so that the walk back reads them in order.
-std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const RunLayers& runs,
-    std::vector<Position>& positions, std::vector<std::int32_t>& steps, std::vector<float>& chances)
+// the next position, or kNoStep where the runs do not allow the letter. chances holds, by
+// position, state and letter, the model's draw weight of each letter there, read here while the
+// row is at hand so that the walk back reads them in order.
+std::vector<std::vector<State>> ReachableStates(
+    const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions, std::vector<float>& chances)
 {
     const std::size_t last = positions.size();
     std::vector<std::vector<State>> states(last + 1);
@@ -97,7 +115,6 @@ std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const
     // The states after a position by model state: the first index, then a chain through `chained`.
     std::vector<std::int32_t> firstOf(model.stateCount(), -1);
     std::vector<std::int32_t> chained;
-    steps.clear();
     chances.clear();
     for (std::size_t p = 0; p < last; ++p) {
         Position& position = positions[p];
@@ -106,7 +123,10 @@ std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const
         const auto [lowest, highest] = std::minmax_element(position.letters.begin(), position.letters.end());
         const std::vector<std::int32_t>& nodeNext = runs.next[p];
         const std::vector<State>& here = states[p];
-        position.next.assign(here.size() * n, 0);
+        position.next.resize(here.size() * n);
+        std::uint32_t* next = position.next.data();
+        chances.resize(chances.size() + here.size() * n);
+        float* chance = &chances[chances.size() - here.size() * n];
         chained.clear();
         for (std::size_t s = 0; s < here.size(); ++s) {
             if (s + kPrefetchAhead < here.size()) {
@@ -119,10 +139,10 @@ std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const
             for (std::size_t t = 0; t < n; ++t) {
                 const std::int32_t node = nodeNext[static_cast<std::size_t>(here[s].node) * n + t];
                 std::int32_t index = kNoNode;
-                float chance = 0;
+                *chance = 0;
                 if (node != kNoNode) {
                     const int after = modelNext[letters[t]];
-                    chance = drawn[letters[t]];
+                    *chance = drawn[letters[t]];
                     std::int32_t& head = firstOf[static_cast<std::size_t>(after)];
                     for (index = head; index != kNoNode && states[p + 1][static_cast<std::size_t>(index)].node != node;)
                         index = chained[static_cast<std::size_t>(index)];
@@ -132,10 +152,9 @@ std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const
                         chained.push_back(head);
                         head = index;
                     }
-                    position.next[s * n + t] = static_cast<std::uint32_t>(index);
                 }
-                steps.push_back(index);
-                chances.push_back(chance);
+                *next++ = index == kNoNode ? kNoStep : static_cast<std::uint32_t>(index);
+                ++chance;
             }
         }
         for (const State& after : states[p + 1])
@@ -153,11 +172,10 @@ void ConditionOnPattern(
     const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions, bool keepChances)
 {
     const std::size_t last = positions.size();
-    std::vector<std::int32_t> steps; // by position, state and letter: the state after, or kNoNode
-    std::vector<float> stepChances; // the same: the model's draw weight of the letter
-    const std::vector<std::vector<State>> states = ReachableStates(model, runs, positions, steps, stepChances);
+    std::vector<float> stepChances; // by position, state and letter: the model's draw weight of the letter
+    const std::vector<std::vector<State>> states = ReachableStates(model, runs, positions, stepChances);
     // ahead[s]: the total chance, up to a factor, of what can follow state s of the next position,
-    // and rowsAhead[s] the letter rows that can.
+    // and, when the chances are kept, rowsAhead[s] the letter rows that can.
     const int end = model.letterCount();
     std::vector<double> ahead;
     std::vector<std::uint64_t> rowsAhead(states[last].size(), 1);
@@ -166,16 +184,13 @@ void ConditionOnPattern(
     std::vector<double> totals;
     std::vector<std::uint64_t> rowsHere;
     double weights[kMostLetters];
-    std::uint32_t thresholds[kMostLetters];
-    std::uint8_t aliases[kMostLetters];
-    std::size_t stepsEnd = steps.size();
+    std::size_t chancesEnd = stepChances.size();
     for (std::size_t p = last; p-- > 0;) {
         Position& position = positions[p];
         const std::size_t n = position.letters.size();
         const std::size_t following = p + 1 < last ? positions[p + 1].letters.size() : 0;
-        const std::int32_t* stepsHere = &steps[stepsEnd - states[p].size() * n];
-        const float* chancesHere = &stepChances[stepsEnd - states[p].size() * n];
-        stepsEnd -= states[p].size() * n;
+        const float* chancesHere = &stepChances[chancesEnd - states[p].size() * n];
+        chancesEnd -= states[p].size() * n;
         position.table.resize(states[p].size() * n);
         if (keepChances) {
             position.chances.resize(states[p].size() * n);
@@ -186,28 +201,32 @@ void ConditionOnPattern(
         double largest = 0;
         for (std::size_t s = 0; s < states[p].size(); ++s) {
             const float* chances = &chancesHere[s * n];
-            const std::int32_t* to = &stepsHere[s * n];
+            std::uint32_t* next = &position.next[s * n];
             double total = 0;
             for (std::size_t t = 0; t < n; ++t) {
-                weights[t]
-                    = to[t] == kNoNode ? 0.0 : static_cast<double>(chances[t]) * ahead[static_cast<std::size_t>(to[t])];
+                const bool allowed = next[t] != kNoStep;
+                weights[t] = allowed ? static_cast<double>(chances[t]) * ahead[next[t]] : 0.0;
                 total += weights[t];
-                const std::uint64_t via = to[t] == kNoNode ? 0 : rowsAhead[static_cast<std::size_t>(to[t])];
-                rowsHere[s] = rowsHere[s] > kSaturated - via ? kSaturated : rowsHere[s] + via;
-                if (keepChances)
+                if (keepChances) {
+                    const std::uint64_t via = allowed ? rowsAhead[next[t]] : 0;
+                    rowsHere[s] = rowsHere[s] > kSaturated - via ? kSaturated : rowsHere[s] + via;
                     position.rowsVia[s * n + t] = via;
+                }
+                // Where the runs do not allow the letter, it is never drawn: any state will do.
+                if (!allowed)
+                    next[t] = 0;
             }
             // A state no allowed row goes through is never reached: any table will do.
             if (!(total > 0))
                 std::fill_n(weights, n, 1.0);
-            BuildAliasTable(weights, n, total > 0 ? total : static_cast<double>(n), thresholds, aliases);
-            const std::uint32_t* next = &position.next[s * n];
             AliasEntry* entries = &position.table[s * n];
-            for (std::size_t t = 0; t < n; ++t) {
-                entries[t].threshold = thresholds[t];
+            for (std::size_t t = 0; t < n; ++t)
                 entries[t].outcome[0] = Outcome(next[t] * following, t);
-                entries[t].outcome[1] = Outcome(next[aliases[t]] * following, aliases[t]);
-            }
+            BuildAliasTable(weights, n, total > 0 ? total : static_cast<double>(n),
+                [&](std::uint32_t column, std::uint32_t threshold, std::uint32_t alias) {
+                    entries[column].threshold = threshold;
+                    entries[column].outcome[1] = entries[alias].outcome[0];
+                });
             if (keepChances)
                 for (std::size_t t = 0; t < n; ++t)
                     position.chances[s * n + t] = total > 0 ? weights[t] / total : 0.0;

@@ -8,7 +8,11 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace korvanel {
@@ -61,6 +65,25 @@ inline std::uint32_t OutcomeLetter(std::uint32_t outcome)
     return outcome & kLetterMask;
 }
 
+// An allocator whose vectors leave the elements a resize adds uninitialised: a position's
+// tables are megabytes, each written whole right after it is sized.
+template <class T> class UninitialisedAllocator : public std::allocator<T> {
+public:
+    template <class U> struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept { }
+    template <class U> void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args> void construct(U* at, Args&&... args)
+    {
+        std::construct_at(at, std::forward<Args>(args)...);
+    }
+};
+
 // A position's letters are at most the consonants of an alphabet; an outcome holds their index.
 inline constexpr std::size_t kMostLetters = kLetterMask + 1;
 
@@ -74,7 +97,7 @@ struct Position {
     // state and how far into its run the name is), the index of the state after each entry's
     // letter among those before the next position, and, with no name twice, each entry's chance
     // and the letter rows through it that the style's runs allow.
-    std::vector<AliasEntry> table;
+    std::vector<AliasEntry, UninitialisedAllocator<AliasEntry>> table;
     std::vector<std::uint32_t> next;
     std::vector<double> chances;
     std::vector<std::uint64_t> rowsVia;

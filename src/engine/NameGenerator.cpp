@@ -128,6 +128,11 @@ inline void DrawNames(char (*names)[kNameRoom], std::size_t* sizes, const Draw* 
     std::size_t at[kNames] = {};
     std::uint32_t row[kNames] = {}; // learned style: the table row the letter before chose, 0 at first
     std::uint32_t bits[Learned ? kNames * kSlotCount : 1];
+    // Learned style with two-byte letters: each name's letter indices, spelled once all are drawn.
+    // Spelling as they come would keep each name's length live beside its row, more than there
+    // are registers, and put the lookup of the letter's size in the loop that waits on the tables.
+    constexpr bool kSpellAfter = Wide && Learned;
+    std::uint8_t picks[kSpellAfter ? kNames : 1][kSlotCount];
     if constexpr (Learned)
         for (int g = 0; g < Groups; ++g) {
             random.Bits32(bits + g * Count * positionCount, static_cast<std::size_t>(Count * positionCount));
@@ -148,15 +153,23 @@ inline void DrawNames(char (*names)[kNameRoom], std::size_t* sizes, const Draw* 
                 const AliasEntry& entry = p.table[row[c] + static_cast<std::uint32_t>(wide >> 32)];
                 const std::uint32_t outcome = entry.Pick(static_cast<std::uint32_t>(wide));
                 row[c] = OutcomeRow(outcome);
-                const Letter letter = p.letters[OutcomeLetter(outcome)];
-                std::memcpy(out, letter.bytes, 2);
-                at[c] += Wide ? letter.size : 1;
+                if constexpr (kSpellAfter) {
+                    picks[c][k] = static_cast<std::uint8_t>(OutcomeLetter(outcome));
+                } else {
+                    const Letter letter = p.letters[OutcomeLetter(outcome)];
+                    std::memcpy(out, letter.bytes, 2);
+                    at[c] += 1;
+                }
             } else {
                 const std::uint32_t x = p.size > 1 ? random(p.size, p.threshold) : 0;
                 at[c] += PutLetter<Wide>(out, p.letters[x]);
             }
         }
     }
+    if constexpr (kSpellAfter)
+        for (int c = 0; c < kNames; ++c)
+            for (int k = 0; k < positionCount; ++k)
+                at[c] += PutLetter<true>(names[c] + at[c], positions[k].letters[picks[c][k]]);
     for (int c = 0; c < kNames; ++c)
         sizes[c] = at[c];
     draw = random;
@@ -209,8 +222,17 @@ struct NameGenerator::Impl {
 
     explicit Impl(const TGenerationJob& from);
     void Learn();
-    // Whether a learned name drawn is kept: a likely one only for its share of draws.
-    bool Kept(std::string_view name, LaneDraws& draw) const;
+    // Whether a learned name drawn is kept: a likely one only for its share of draws. Here, so that
+    // the draws inline it: most names are none of the likely ones, and are told so at once.
+    bool Kept(std::string_view name, LaneDraws& draw) const
+    {
+        if (damped.empty()) // most patterns: no name is that likely, and nothing need be hashed
+            return true;
+        if (const std::size_t bit = DampedBit(name); !(dampedBits[bit / 64] >> (bit % 64) & 1))
+            return true;
+        return KeptLikely(name, draw);
+    }
+    bool KeptLikely(std::string_view name, LaneDraws& draw) const;
     bool Rejected(std::string_view name);
     template <bool Wide> TRunEnd FillPlain(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
     template <bool Wide> TRunEnd FillUnique(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
@@ -302,12 +324,8 @@ void NameGenerator::Impl::Learn()
         }
 }
 
-bool NameGenerator::Impl::Kept(std::string_view name, LaneDraws& draw) const
+bool NameGenerator::Impl::KeptLikely(std::string_view name, LaneDraws& draw) const
 {
-    if (damped.empty()) // most patterns: no name is that likely, and nothing need be hashed
-        return true;
-    if (const std::size_t bit = DampedBit(name); !(dampedBits[bit / 64] >> (bit % 64) & 1))
-        return true;
     const auto found = damped.find(name);
     return found == damped.end() || draw.Bits32() < found->second;
 }
