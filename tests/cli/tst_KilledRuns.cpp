@@ -44,6 +44,25 @@ std::vector<std::string> Arguments(const fs::path& output)
         output.string() };
 }
 
+// The environment the runs start in. Under AddressSanitizer a run killed as it ends may be in the
+// middle of its leak check, whose tracer then reports that it lost the run's threads: the runs
+// here are killed on purpose, so they check no leaks (the other tests of the program do).
+std::vector<std::string> RunEnvironment()
+{
+    std::vector<std::string> variables;
+    bool sanitizerOptions = false;
+    for (char** variable = environ; *variable; ++variable) {
+        variables.emplace_back(*variable);
+        if (variables.back().starts_with("ASAN_OPTIONS=")) {
+            variables.back() += ":detect_leaks=0";
+            sanitizerOptions = true;
+        }
+    }
+    if (!sanitizerOptions)
+        variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    return variables;
+}
+
 pid_t Start(const fs::path& output)
 {
     const std::vector<std::string> args = Arguments(output);
@@ -51,11 +70,16 @@ pid_t Start(const fs::path& output)
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    static const std::vector<std::string> variables = RunEnvironment();
+    std::vector<char*> envp;
+    for (const std::string& variable : variables)
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
 }
