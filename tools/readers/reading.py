@@ -29,28 +29,16 @@ import random
 import re
 import subprocess
 import sys
-import unicodedata
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, 'tools', 'names'))
+from build_words import fold  # noqa: E402  names folded as the engine folds them
 STYLES = os.path.join(ROOT, 'src', 'engine', 'styles')
 PROGRAM = os.path.join(ROOT, 'build', 'src', 'cli', 'korvanel-names')
 ILLYRIAN_PAIRS = ('DH', 'GJ', 'LL', 'RR', 'SH', 'TH', 'ZH')
 NAMES_A_SHAPE = 12
 BANDS = ((4, 5, 1), (6, 7, 2), (8, 11, 2))  # letters from, to, and how many shapes
 GOALS = (0.8, 0.5)
-
-
-def fold(word):
-    """A name as the engine folds it: upper case A-Z and Ë, accents dropped."""
-    out = ''
-    for ch in word.upper().replace('ß', 'SS'):
-        if ch == 'Ë':
-            out += ch
-            continue
-        base = unicodedata.normalize('NFD', ch)[0]
-        if 'A' <= base <= 'Z':
-            out += base
-    return out
 
 
 def shape(name, illyrian):
@@ -69,10 +57,10 @@ def real_names(style, sexes):
     for sex in sexes:
         with open(os.path.join(STYLES, f'{style}-{sex}.txt'), encoding='utf-8') as lines:
             for line in lines:
-                word = line.split('\t')[0].strip()
-                # Names of several words, and words of other scripts, are left to the lists' readers.
-                if word and ' ' not in word and '-' not in word and len(fold(word)) == len(word.replace('ß', 'SS')):
-                    names.add(fold(word))
+                # A line of several words, or of letters not of the Latin script, folds to nothing.
+                folded = fold(line.split('\t')[0].strip())
+                if folded:
+                    names.add(folded)
     return sorted(n for n in names if len(n) >= 2)
 
 
