@@ -225,7 +225,8 @@ TEST(LetterModelDraws, CapOfTheLikeliestNames)
         { { 0.5, 0.2, 0.1, 0.1 }, 0.02 * 0.1 / 0.92 },
         // Capping two leaves 0.005 below the third, under 1%: capped, nearly every draw would be
         // thrown back, so the three count alike.
-        { { 0.5, 0.3, 0.195 }, 0.195 }, { std::vector<double>(50, 0.02), inf }, // 2% each: none over 2%
+        { { 0.5, 0.3, 0.195 }, 0.195 }, // at the third
+        { std::vector<double>(50, 0.02), inf }, // 2% each: none over 2%
         { std::vector<double>(50, 0.03), 0.03 }, // 50 names cannot keep under 2% each: alike
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
