@@ -282,7 +282,27 @@ struct Part {
     std::vector<double> own;
     std::vector<double> theirs;
     std::vector<std::int32_t> next;
+    std::vector<std::uint16_t> lastTwo; // by context: its last two letters as one index, or kNoPair
 };
+
+constexpr std::uint16_t kNoPair = 0xFFFF;
+
+// The share of the names, by weight, that end in each pair of letters (first * letters + second),
+// smoothed a little towards all pairs alike.
+std::vector<double> EndingShares(const Sequences& names, std::size_t letters)
+{
+    std::vector<double> shares(letters * letters, 0.0);
+    double total = 0;
+    for (std::size_t n = 0; n < names.ends.size(); ++n) {
+        const std::size_t last = names.ends[n] - 2; // the name's last letter, before its boundary
+        shares[names.symbols[last - 1] * letters + names.symbols[last]] += names.weights[n];
+        total += names.weights[n];
+    }
+    const double pairs = static_cast<double>(shares.size());
+    for (double& share : shares)
+        share = (share + 0.5 * static_cast<double>(letters) / pairs) / (total + 0.5 * static_cast<double>(letters));
+    return shares;
+}
 
 Part LearnPart(const Sequences& learned, const Sequences& others, std::size_t symbols, const TLetterModelPart& settings)
 {
@@ -294,6 +314,11 @@ Part LearnPart(const Sequences& learned, const Sequences& others, std::size_t sy
     const auto byLength = contexts.ByLength();
     Part part;
     part.contexts = contexts.size();
+    part.lastTwo.resize(contexts.size(), kNoPair);
+    for (std::size_t id = 0; id < contexts.size(); ++id)
+        if (const Context& c = contexts[id]; c.length >= 2 && c.symbols[c.length - 2] != boundary)
+            part.lastTwo[id]
+                = static_cast<std::uint16_t>(c.symbols[c.length - 2] * (symbols - 1) + c.symbols[c.length - 1]);
     part.own = ChancesOf(learned, contexts, byLength, symbols);
     if (!others.ends.empty())
         part.theirs = ChancesOf(others, contexts, byLength, symbols);
@@ -403,6 +428,19 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
     drawn_.reserve(chances.size());
     for (const double chance : chances)
         drawn_.push_back(static_cast<float>(chance * std::sqrt(std::sqrt(chance))));
+
+    // A name drawn ending in two letters that the names set against end in more often than these
+    // do is weighed down (kEndLeanPower): only where the model's state knows both letters.
+    if (!others.ends.empty()) {
+        const std::vector<double> mine = EndingShares(learned, letters);
+        const std::vector<double> theirs = EndingShares(others, letters);
+        for (std::size_t state = 0; state < states; ++state) {
+            const std::uint16_t pair = learnedParts.front().lastTwo[static_cast<std::size_t>(tuples[state * count])];
+            if (pair != kNoPair)
+                drawn_[state * symbols + letters] *= static_cast<float>(
+                    std::pow(std::min(1.0, 2 * mine[pair] / (mine[pair] + theirs[pair])), kEndLeanPower * kSharpness));
+        }
+    }
 }
 
 double TLetterModel::Probability(std::span<const std::uint8_t> before, int symbol) const

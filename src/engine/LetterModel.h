@@ -49,12 +49,20 @@ public:
     // plainly men's), the smoothing blurring what sets them apart, and more so once a pattern's
     // likeliest names are damped; this much brings them level with real names at a small cost
     // to how real they sound.
-    static constexpr double kContrastPower = 0.6;
+    static constexpr double kContrastPower = 0.5;
+    // How strongly its draws shun the endings of the names set against it. The letter by letter
+    // lean cannot see a name's ending as a whole: where a pattern forces a last letter that its
+    // names seldom have, it is added to whatever they do end in, so that men's names of CVCVCV
+    // came out as French women's names end (COLANE, from COLAN), not as men's (MAXIME). A draw
+    // that ends in two letters the names end in less often than the others do is weighed by
+    // twice its share of the two lists' mean, to this power; a share above the mean counts as it
+    // is, so that an ending common to both is not made rarer.
+    static constexpr double kEndLeanPower = 2.0;
 
     // Learns from the names; `examples` are the names it must never give (spelled as ReadNameList
     // gives them). With `contrast`, each chance is also weighed by its ratio to the mean of it and
-    // the chance the contrast names would give, to the power kContrastPower. `parts` must not be
-    // empty (std::invalid_argument).
+    // the chance the contrast names would give, to the power kContrastPower, and its draws weigh
+    // the end of a name by kEndLeanPower. `parts` must not be empty (std::invalid_argument).
     TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& names, const std::vector<std::string>& examples,
         const std::vector<TExampleName>* contrast = nullptr, std::span<const TLetterModelPart> parts = kParts);
 
@@ -78,10 +86,11 @@ public:
     {
         return &next_[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_)];
     }
-    // What a draw weighs each symbol of a state by: its chance to the power kSharpness. The names
-    // of a pattern are drawn by the product of these, so that typical names come up more often
-    // than the model's own chances say: readers take a pattern's typical names for names, while the
-    // model's long tail, smoothed from a few thousand examples, reads as letters thrown together.
+    // What a draw weighs each symbol of a state by: its chance to the power kSharpness (and the end,
+    // in a model set against other names, as kEndLeanPower says). The names of a pattern are drawn
+    // by the product of these, so that typical names come up more often than the model's own
+    // chances say: readers take a pattern's typical names for names, while the model's long tail,
+    // smoothed from a few thousand examples, reads as letters thrown together.
     const float* drawRow(int state) const
     {
         return &drawn_[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_ + 1)];

@@ -203,6 +203,35 @@ TEST(LetterModel, SetAgainstOtherNamesWeighsEachChanceByItsShareOfBoth)
     EXPECT_LT(set.Probability(before, Symbol(set, "I")), own.Probability(before, Symbol(own, "I")));
 }
 
+// A draw set against other names weighs a name's end by min(1, 2 own / (own + other)) to the power
+// kEndLeanPower (sharpened as the chances are), own and other the shares of each list's names that
+// end in the same two letters, each pair's count given 1/52 more and the total 13 (26 letters).
+// ANA, ENA and INE against ONE, UNE and ANE: NE is 1 of 3 here and 3 of 3 there, so (1 + 1/52) /
+// 16 against (3 + 1/52) / 16, which lean 53/105; NA is mostly here, and is left as it is. ENE,
+// not a name of either, ends as the names in NE do; letters are never weighed so.
+TEST(LetterModel, SetAgainstOtherNamesShunsTheirEndings)
+{
+    const std::vector<TExampleName> own = { { "ANA" }, { "ENA" }, { "INE" } };
+    const std::vector<TExampleName> others = { { "ONE" }, { "UNE" }, { "ANE" } };
+    const TLetterModel set(abStandard, own, {}, &others);
+    const struct {
+        const char* before;
+        double lean;
+    } cases[] = { { "INE", 53.0 / 105 }, { "ENE", 53.0 / 105 }, { "ANA", 1 } };
+    for (const auto& c : cases) {
+        const auto before = Letters(c.before);
+        const float* drawn = set.drawRow(StateAfter(set, c.before));
+        const double end = std::pow(set.Probability(before, set.letterCount()), TLetterModel::kSharpness);
+        EXPECT_NEAR(drawn[set.letterCount()],
+            end * std::pow(c.lean, TLetterModel::kEndLeanPower * TLetterModel::kSharpness), 1e-6)
+            << c.before;
+        for (const char* letter : { "A", "N" })
+            EXPECT_NEAR(drawn[Symbol(set, letter)],
+                std::pow(set.Probability(before, Symbol(set, letter)), TLetterModel::kSharpness), 1e-6)
+                << c.before << " then " << letter;
+    }
+}
+
 // The likeliest names are capped so that none takes over 2% of the draws once the names are
 // weighed again: with k names capped at x and the rest as they are, each takes x / (k x + 1 - S),
 // S their chance, so x = 0.02 (1 - S) / (1 - 0.02 k).
