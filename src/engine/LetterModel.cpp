@@ -434,12 +434,15 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
     if (!others.ends.empty()) {
         const std::vector<double> mine = EndingShares(learned, letters);
         const std::vector<double> theirs = EndingShares(others, letters);
-        for (std::size_t state = 0; state < states; ++state) {
-            const std::uint16_t pair = learnedParts.front().lastTwo[static_cast<std::size_t>(tuples[state * count])];
-            if (pair != kNoPair)
-                drawn_[state * symbols + letters] *= static_cast<float>(
-                    std::pow(std::min(1.0, 2 * mine[pair] / (mine[pair] + theirs[pair])), kEndLeanPower * kSharpness));
-        }
+        std::vector<float> lean(mine.size());
+        for (std::size_t pair = 0; pair < lean.size(); ++pair)
+            lean[pair] = static_cast<float>(
+                std::pow(std::min(1.0, 2 * mine[pair] / (mine[pair] + theirs[pair])), kEndLeanPower * kSharpness));
+        for (std::size_t state = 0; state < states; ++state)
+            if (const std::uint16_t pair
+                = learnedParts.front().lastTwo[static_cast<std::size_t>(tuples[state * count])];
+                pair != kNoPair)
+                drawn_[state * symbols + letters] *= lean[pair];
     }
 }
 
