@@ -47,16 +47,16 @@ public:
     // How strongly a model set against other names leans away from them. Women's names learned
     // alone come out less plainly women's than real ones of the same shape (and men's names less
     // plainly men's), the smoothing blurring what sets them apart, and more so once a pattern's
-    // likeliest names are damped; this much brings them level with real names at a small cost
-    // to how real they sound.
+    // likeliest names are damped; this much, with the lean on endings below, brings them level
+    // with real names at a small cost to how real they sound.
     static constexpr double kContrastPower = 0.5;
     // How strongly its draws shun the endings of the names set against it. The letter by letter
     // lean cannot see a name's ending as a whole: where a pattern forces a last letter that its
     // names seldom have, it is added to whatever they do end in, so that men's names of CVCVCV
     // came out as French women's names end (COLANE, from COLAN), not as men's (MAXIME). A draw
-    // that ends in two letters the names end in less often than the others do is weighed by
-    // twice its share of the two lists' mean, to this power; a share above the mean counts as it
-    // is, so that an ending common to both is not made rarer.
+    // that ends in two letters the names end in less often than the others do is weighed by the
+    // ratio of its share to the mean of both lists' shares, to this power; an ending the names
+    // have at least as often counts as it is, so that one common to both is not made rarer.
     static constexpr double kEndLeanPower = 2.0;
 
     // Learns from the names; `examples` are the names it must never give (spelled as ReadNameList
