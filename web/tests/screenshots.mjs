@@ -2,7 +2,7 @@
 // Renews docs/screenshot-web-LANGUAGE.png: the page in each language, with names listed and the
 // Style menu open.   bash tools/web.sh screenshots
 import { join } from 'node:path';
-import { openPage, setOptions, startBrowser } from './support.mjs';
+import { create, openPage, setOptions, startBrowser } from './support.mjs';
 
 const folder = process.argv[2];
 const shots = [
@@ -15,9 +15,7 @@ for (const { language, file, options } of shots) {
     const page = await openPage(context, { query: '?seed=7', width: 920, height: 700 });
     await page.select('#language', language);
     await setOptions(page, options);
-    await page.click('#create');
-    await page.waitForFunction(() => !document.querySelector('#create').disabled
-        && document.querySelector('#status').textContent !== '');
+    await create(page);
     await page.click('#style-button');
     await page.screenshot({ path: join(folder, `screenshot-web-${file}.png`) });
     await page.close();

@@ -85,8 +85,14 @@ export async function chooseStyle(page, style, sex = 'either', unique = false) {
 }
 
 // Clicks Create and waits for the run to end: the status tells how many names were made.
+// A run starts only once the chosen style's file is in, so Create is first seen greyed out (or a
+// message shown), each DOM change looked at: a quick run is greyed out for a moment only.
 export async function create(page) {
+    const started = page.waitForFunction(
+        () => document.querySelector('#create').disabled || document.querySelector('#message').open,
+        { polling: 'mutation', timeout: 120_000 });
     await page.click('#create');
+    await started;
     return finished(page);
 }
 
