@@ -132,10 +132,10 @@ std::vector<std::vector<State>> ReachableStates(
             if (s + kPrefetchAhead < here.size()) {
                 const int ahead = here[s + kPrefetchAhead].model;
                 PrefetchBytes(model.nextRow(ahead) + *lowest, model.nextRow(ahead) + *highest);
-                PrefetchBytes(model.drawRow(ahead) + *lowest, model.drawRow(ahead) + *highest);
+                PrefetchBytes(model.drawRow(ahead, last) + *lowest, model.drawRow(ahead, last) + *highest);
             }
             const std::int32_t* modelNext = model.nextRow(here[s].model);
-            const float* drawn = model.drawRow(here[s].model);
+            const float* drawn = model.drawRow(here[s].model, last);
             for (std::size_t t = 0; t < n; ++t) {
                 const std::int32_t node = nodeNext[static_cast<std::size_t>(here[s].node) * n + t];
                 std::int32_t index = kNoNode;
@@ -180,7 +180,7 @@ void ConditionOnPattern(
     std::vector<double> ahead;
     std::vector<std::uint64_t> rowsAhead(states[last].size(), 1);
     for (const State& state : states[last])
-        ahead.push_back(model.drawRow(state.model)[end]);
+        ahead.push_back(model.drawRow(state.model, last)[end]);
     std::vector<double> totals;
     std::vector<std::uint64_t> rowsHere;
     double weights[kMostLetters];

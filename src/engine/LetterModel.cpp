@@ -422,12 +422,16 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
         LeanAwayFrom(chances, theirs, symbols);
     }
     chances_.assign(chances.begin(), chances.end());
-    // The power of 1.25 as two square roots: std::pow takes most of the learning's time on its own,
-    // and as floats the two give the same weights for every built-in style.
-    static_assert(kSharpness == 1.25);
+    // The powers of 1.25 and 1.375 as square roots: std::pow takes most of the learning's time on
+    // its own, and as floats the two give the same weights for every built-in style.
+    static_assert(kSharpness == 1.25 && kLongSharpness == 1.375);
     drawn_.reserve(chances.size());
-    for (const double chance : chances)
-        drawn_.push_back(static_cast<float>(chance * std::sqrt(std::sqrt(chance))));
+    drawnLong_.reserve(chances.size());
+    for (const double chance : chances) {
+        const double quarter = std::sqrt(std::sqrt(chance));
+        drawn_.push_back(static_cast<float>(chance * quarter));
+        drawnLong_.push_back(static_cast<float>(chance * quarter * std::sqrt(quarter)));
+    }
 
     // A name drawn ending in two letters that the names set against end in more often than these
     // do is weighed down (kEndLeanPower): only where the model's state knows both letters.
@@ -435,14 +439,19 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
         const std::vector<double> mine = EndingShares(learned, letters);
         const std::vector<double> theirs = EndingShares(others, letters);
         std::vector<float> lean(mine.size());
-        for (std::size_t pair = 0; pair < lean.size(); ++pair)
-            lean[pair] = static_cast<float>(
-                std::pow(std::min(1.0, 2 * mine[pair] / (mine[pair] + theirs[pair])), kEndLeanPower * kSharpness));
+        std::vector<float> leanLong(mine.size());
+        for (std::size_t pair = 0; pair < lean.size(); ++pair) {
+            const double ratio = std::min(1.0, 2 * mine[pair] / (mine[pair] + theirs[pair]));
+            lean[pair] = static_cast<float>(std::pow(ratio, kEndLeanPower * kSharpness));
+            leanLong[pair] = static_cast<float>(std::pow(ratio, kEndLeanPower * kLongSharpness));
+        }
         for (std::size_t state = 0; state < states; ++state)
             if (const std::uint16_t pair
                 = learnedParts.front().lastTwo[static_cast<std::size_t>(tuples[state * count])];
-                pair != kNoPair)
+                pair != kNoPair) {
                 drawn_[state * symbols + letters] *= lean[pair];
+                drawnLong_[state * symbols + letters] *= leanLong[pair];
+            }
     }
 }
 

@@ -123,8 +123,13 @@ TEST(LetterModel, ChancesWorkedOutByHand)
             what += name.word + (name.weight != 1 ? "*" + std::to_string(name.weight) : "") + " ";
         what += std::string("| ") + c.before + " then " + (*c.symbol ? c.symbol : "the end");
         EXPECT_NEAR(model.Probability(Letters(c.before), symbol), c.chance, 1e-6) << what;
-        EXPECT_NEAR(
-            model.drawRow(StateAfter(model, c.before))[symbol], std::pow(c.chance, TLetterModel::kSharpness), 1e-6)
+        const int state = StateAfter(model, c.before);
+        EXPECT_NEAR(model.drawRow(state)[symbol], std::pow(c.chance, TLetterModel::kSharpness), 1e-6) << what;
+        EXPECT_NEAR(model.drawRow(state, TLetterModel::kLongName - 1)[symbol],
+            std::pow(c.chance, TLetterModel::kSharpness), 1e-6)
+            << what;
+        EXPECT_NEAR(model.drawRow(state, TLetterModel::kLongName)[symbol],
+            std::pow(c.chance, TLetterModel::kLongSharpness), 1e-6)
             << what;
     }
 }
@@ -204,11 +209,11 @@ TEST(LetterModel, SetAgainstOtherNamesWeighsEachChanceByItsShareOfBoth)
 }
 
 // A draw set against other names weighs a name's end by min(1, 2 own / (own + other)) to the power
-// kEndLeanPower (sharpened as the chances are), own and other the shares of each list's names that
-// end in the same two letters, each pair's count given 1/52 more and the total 13 (26 letters).
-// ANA, ENA and INE against ONE, UNE and ANE: NE is 1 of 3 here and 3 of 3 there, so (1 + 1/52) /
-// 16 against (3 + 1/52) / 16, which lean 53/105; NA is mostly here, and is left as it is. ENE,
-// not a name of either, ends as the names in NE do; letters are never weighed so.
+// kEndLeanPower (sharpened as the chances are, more so in a long name), own and other the shares of each list's names
+// that end in the same two letters, each pair's count given 1/52 more and the total 13 (26 letters). ANA, ENA and INE
+// against ONE, UNE and ANE: NE is 1 of 3 here and 3 of 3 there, so (1 + 1/52) / 16 against (3 + 1/52) / 16, which lean
+// 53/105; NA is mostly here, and is left as it is. ENE, not a name of either, ends as the names in NE do; letters are
+// never weighed so.
 TEST(LetterModel, SetAgainstOtherNamesShunsTheirEndings)
 {
     const std::vector<TExampleName> own = { { "ANA" }, { "ENA" }, { "INE" } };
@@ -218,18 +223,20 @@ TEST(LetterModel, SetAgainstOtherNamesShunsTheirEndings)
         const char* before;
         double lean;
     } cases[] = { { "INE", 53.0 / 105 }, { "ENE", 53.0 / 105 }, { "ANA", 1 } };
-    for (const auto& c : cases) {
-        const auto before = Letters(c.before);
-        const float* drawn = set.drawRow(StateAfter(set, c.before));
-        const double end = std::pow(set.Probability(before, set.letterCount()), TLetterModel::kSharpness);
-        EXPECT_NEAR(drawn[set.letterCount()],
-            end * std::pow(c.lean, TLetterModel::kEndLeanPower * TLetterModel::kSharpness), 1e-6)
-            << c.before;
-        for (const char* letter : { "A", "N" })
-            EXPECT_NEAR(drawn[Symbol(set, letter)],
-                std::pow(set.Probability(before, Symbol(set, letter)), TLetterModel::kSharpness), 1e-6)
-                << c.before << " then " << letter;
-    }
+    for (const auto& c : cases)
+        for (const std::size_t length : { std::size_t { 3 }, TLetterModel::kLongName }) {
+            const double power
+                = length < TLetterModel::kLongName ? TLetterModel::kSharpness : TLetterModel::kLongSharpness;
+            const auto before = Letters(c.before);
+            const float* drawn = set.drawRow(StateAfter(set, c.before), length);
+            const double end = std::pow(set.Probability(before, set.letterCount()), power);
+            EXPECT_NEAR(drawn[set.letterCount()], end * std::pow(c.lean, TLetterModel::kEndLeanPower * power), 1e-6)
+                << c.before << " in " << length;
+            for (const char* letter : { "A", "N" })
+                EXPECT_NEAR(
+                    drawn[Symbol(set, letter)], std::pow(set.Probability(before, Symbol(set, letter)), power), 1e-6)
+                    << c.before << " then " << letter << " in " << length;
+        }
 }
 
 // The likeliest names are capped so that none takes over 2% of the draws once the names are

@@ -273,10 +273,14 @@ namespace {
 
 // Every name of a small pattern by enumeration, with the chance a run gives it: the product of each
 // letter's chance after the letters before it and the end's, each sharpened as the draws weigh
-// them, over the sum for all names of the pattern, damped where that is high, and weighed again without the examples.
-// Under Illyrian two rows may spell one name.
-std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet alphabet, std::string_view slots)
+// them (more in a long name), over the sum for all names of the pattern, damped where that is
+// high, and weighed again without the examples. Under Illyrian two rows may spell one name. With
+// `begins`, letters of the Standard alphabet, the names begin so.
+std::map<std::string, double> ExactChances(
+    const TNameStyle& style, TAlphabet alphabet, std::string_view slots, std::string_view begins = {})
 {
+    const double power
+        = slots.size() >= TLetterModel::kLongName ? TLetterModel::kLongSharpness : TLetterModel::kSharpness;
     const TLetterModel& model = style.Model(alphabet);
     const auto& letters = AlphabetLetters(alphabet);
     const auto vowels = static_cast<std::uint8_t>(LetterTable(alphabet, lcVowel).size());
@@ -290,7 +294,7 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
     std::vector<std::uint8_t> row;
     auto walk = [&](auto& self, double p) -> void {
         if (row.size() == slots.size()) {
-            p *= std::pow(model.Probability(row, model.letterCount()), TLetterModel::kSharpness);
+            p *= std::pow(model.Probability(row, model.letterCount()), power);
             std::string name;
             for (const std::uint8_t letter : row)
                 name += letters[letter];
@@ -300,7 +304,9 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
         }
         const bool vowel = slots[row.size()] == 'V';
         for (auto letter = vowel ? std::uint8_t { 0 } : vowels; letter < (vowel ? vowels : letters.size()); ++letter) {
-            const double next = std::pow(model.Probability(row, letter), TLetterModel::kSharpness);
+            if (row.size() < begins.size() && letters[letter] != std::string(1, begins[row.size()]))
+                continue;
+            const double next = std::pow(model.Probability(row, letter), power);
             row.push_back(letter);
             self(self, p * next);
             row.pop_back();
@@ -370,22 +376,34 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
 } // namespace
 
 // The draws follow the model conditioned on the whole pattern; four letters reach past the
-// model's context, so its states are cut as they should be.
+// model's context, so its states are cut as they should be. A long name, its first letters fixed
+// so that the names are few enough to count, is drawn as sharply as a long name is.
 TEST(LearnedStyle, DrawsEachNameAsOftenAsTheModelConditionedOnThePatternSays)
 {
     const auto style = StyleOf(kExamples);
-    for (const TAlphabet alphabet : { abStandard, abIllyrian })
-        for (const char* slots : { "VCV", "CVCV" }) {
-            const std::map<std::string, double> chance = ExactChances(*style, alphabet, slots);
-            constexpr std::int64_t kDraws = 400'000;
-            TGenerationJob job = JobOf(alphabet, slots, kDraws);
-            job.style = style;
-            SeedRandom(17);
-            std::map<std::string, std::int64_t> seen;
-            for (const std::string& name : NameLines(GenerateNames(job)))
-                ++seen[name];
-            EXPECT_TRUE(ComeUpAsOften(chance, seen, kDraws)) << "alphabet " << alphabet << ", " << slots;
-        }
+    const struct {
+        TAlphabet alphabet;
+        const char* slots;
+        const char* begins;
+    } cases[] = {
+        { abStandard, "VCV", "" },
+        { abStandard, "CVCV", "" },
+        { abIllyrian, "VCV", "" },
+        { abIllyrian, "CVCV", "" },
+        { abStandard, "CVCCVCVC", "MARTA" },
+    };
+    for (const auto& c : cases) {
+        const std::map<std::string, double> chance = ExactChances(*style, c.alphabet, c.slots, c.begins);
+        constexpr std::int64_t kDraws = 400'000;
+        TGenerationJob job = JobOf(c.alphabet, c.slots, kDraws);
+        job.style = style;
+        job.rules.begins = c.begins;
+        SeedRandom(17);
+        std::map<std::string, std::int64_t> seen;
+        for (const std::string& name : NameLines(GenerateNames(job)))
+            ++seen[name];
+        EXPECT_TRUE(ComeUpAsOften(chance, seen, kDraws)) << "alphabet " << c.alphabet << ", " << c.slots;
+    }
 }
 
 // No name twice draws without replacement: each run gives every name once, and the first name of
