@@ -282,7 +282,8 @@ struct Part {
     std::vector<double> own;
     std::vector<double> theirs;
     std::vector<std::int32_t> next;
-    std::vector<std::uint16_t> lastTwo; // by context: its last two letters as one index, or kNoPair
+    // Set against other names only: by context, its last two letters as one index, or kNoPair.
+    std::vector<std::uint16_t> lastTwo;
 };
 
 constexpr std::uint16_t kNoPair = 0xFFFF;
@@ -314,11 +315,14 @@ Part LearnPart(const Sequences& learned, const Sequences& others, std::size_t sy
     const auto byLength = contexts.ByLength();
     Part part;
     part.contexts = contexts.size();
-    part.lastTwo.resize(contexts.size(), kNoPair);
-    for (std::size_t id = 0; id < contexts.size(); ++id)
-        if (const Context& c = contexts[id]; c.length >= 2 && c.symbols[c.length - 2] != boundary)
-            part.lastTwo[id]
-                = static_cast<std::uint16_t>(c.symbols[c.length - 2] * (symbols - 1) + c.symbols[c.length - 1]);
+    // Only a model set against other names weighs endings (kEndLeanPower).
+    if (!others.ends.empty()) {
+        part.lastTwo.resize(contexts.size(), kNoPair);
+        for (std::size_t id = 0; id < contexts.size(); ++id)
+            if (const Context& c = contexts[id]; c.length >= 2 && c.symbols[c.length - 2] != boundary)
+                part.lastTwo[id]
+                    = static_cast<std::uint16_t>(c.symbols[c.length - 2] * (symbols - 1) + c.symbols[c.length - 1]);
+    }
     part.own = ChancesOf(learned, contexts, byLength, symbols);
     if (!others.ends.empty())
         part.theirs = ChancesOf(others, contexts, byLength, symbols);
