@@ -450,7 +450,7 @@ int main(int argc, char** argv)
             const std::string alphabetName = alphabet == abIllyrian ? "illyrian" : "standard";
             std::mt19937_64 random(seed);
             const Halves halves = CutInHalves(either, alphabet, random);
-            const auto learnedStyle = StyleOf(halves.learned);
+            const auto learnedStyle = StyleOf(halves.learned, {}, BuiltInDrawSharpness(style));
             std::vector<std::string> learned;
             for (const TExampleName& name : halves.learned)
                 learned.push_back(SpelledFor(name.word, alphabet));

@@ -167,10 +167,11 @@ struct ListFigures {
     int cuts = 0;
 };
 
-void JudgeList(const Halves& halves, ListFigures& figures, std::shared_ptr<const TNameStyle> style = nullptr)
+void JudgeList(const Halves& halves, ListFigures& figures, std::shared_ptr<const TNameStyle> style = nullptr,
+    TDrawSharpness sharpness = {})
 {
     if (!style)
-        style = StyleOf(halves.learned);
+        style = StyleOf(halves.learned, {}, sharpness);
     const std::vector<std::string> learned = MadeLike(halves.unseen, style);
     const std::vector<std::string> random = MadeLike(halves.unseen, nullptr);
     std::vector<std::string> otherHalf;
@@ -223,7 +224,7 @@ struct SexFigures {
 
 // Women's names judged women's, men's judged men's, by a judge learned on half of the unseen names.
 void JudgeSexes(const Halves& female, const Halves& male, const std::vector<std::string>& models,
-    std::vector<std::array<SexFigures, 2>>& figures, ListFigures (&lists)[2])
+    std::vector<std::array<SexFigures, 2>>& figures, ListFigures (&lists)[2], TDrawSharpness sharpness)
 {
     Judge judge;
     std::vector<std::string> realNames[2];
@@ -237,8 +238,8 @@ void JudgeSexes(const Halves& female, const Halves& male, const std::vector<std:
         }
     }
     const std::shared_ptr<const TNameStyle> styles[2] = {
-        StyleOf(female.learned, male.learned),
-        StyleOf(male.learned, female.learned),
+        StyleOf(female.learned, male.learned, sharpness),
+        StyleOf(male.learned, female.learned, sharpness),
     };
     JudgeList(female, lists[0], styles[0]);
     JudgeList(male, lists[1], styles[1]);
@@ -406,9 +407,9 @@ int main(int argc, char** argv)
         ListFigures sexLists[2];
         std::vector<std::array<SexFigures, 2>> sexes(sexModels.size());
         for (int cut = 0; cut < cuts; ++cut) {
-            JudgeList(CutInHalves(either, gAlphabet, random), list);
+            JudgeList(CutInHalves(either, gAlphabet, random), list, nullptr, BuiltInDrawSharpness(style));
             JudgeSexes(CutInHalves(female, gAlphabet, random), CutInHalves(male, gAlphabet, random), sexModels, sexes,
-                sexLists);
+                sexLists, BuiltInDrawSharpness(style));
         }
         PrintList(title.c_str(), list);
         PrintList((title + " women's").c_str(), sexLists[0]);

@@ -46,12 +46,12 @@ Halves CutInHalves(std::vector<TExampleName> names, TAlphabet alphabet, std::mt1
 }
 
 std::shared_ptr<const TNameStyle> StyleOf(
-    const std::vector<TExampleName>& learned, const std::vector<TExampleName>& contrast)
+    const std::vector<TExampleName>& learned, const std::vector<TExampleName>& contrast, TDrawSharpness sharpness)
 {
     std::vector<std::string> words;
     for (const TExampleName& name : learned)
         words.push_back(name.word);
-    return std::make_shared<const TNameStyle>(learned, words, contrast);
+    return std::make_shared<const TNameStyle>(learned, words, contrast, nullptr, sharpness);
 }
 
 std::vector<Triple> Triples(const std::string& word, TAlphabet alphabet)

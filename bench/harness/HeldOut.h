@@ -31,9 +31,10 @@ struct Halves {
 Halves CutInHalves(std::vector<TExampleName> names, TAlphabet alphabet, std::mt19937_64& random);
 
 // A style of the learned half that, like the built-in ones, never gives one of its names; for one
-// sex, set against the other sex's learned half as the built-in ones are.
-std::shared_ptr<const TNameStyle> StyleOf(
-    const std::vector<TExampleName>& learned, const std::vector<TExampleName>& contrast = {});
+// sex, set against the other sex's learned half as the built-in ones are; drawn as sharply as the
+// built-in style it stands for.
+std::shared_ptr<const TNameStyle> StyleOf(const std::vector<TExampleName>& learned,
+    const std::vector<TExampleName>& contrast = {}, TDrawSharpness sharpness = {});
 
 // Runs of three letters of a word, as AlphabetLetters indices, the start and the end counting as
 // the letter past the last; none when the alphabet cannot cut the word.

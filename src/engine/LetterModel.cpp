@@ -344,14 +344,57 @@ Part LearnPart(const Sequences& learned, const Sequences& others, std::size_t sy
     return part;
 }
 
+// Chances to the two powers of a draw. Powers of whole eighths or sixteenths are products of one
+// root of each chance, three or four square roots: std::pow would take most of the learning's
+// time on its own, and the roots a good part of it.
+void Sharpen(const std::vector<double>& chances, TDrawSharpness sharpness, std::vector<float>& usual,
+    std::vector<float>& longNames)
+{
+    usual.resize(chances.size());
+    longNames.resize(chances.size());
+    const auto parts = [](double power, double roots) {
+        const double whole = std::round((power - 1) * roots);
+        return whole == (power - 1) * roots && whole <= roots ? static_cast<int>(whole) : -1;
+    };
+    for (const int roots : { 8, 16 }) {
+        const int first = parts(sharpness.usual, roots);
+        const int second = parts(sharpness.longNames, roots);
+        if (first < 0 || second < 0)
+            continue;
+        for (std::size_t i = 0; i < chances.size(); ++i) {
+            double root = std::sqrt(std::sqrt(std::sqrt(chances[i])));
+            if (roots == 16)
+                root = std::sqrt(root);
+            double power = chances[i];
+            for (int k = 0;; ++k) {
+                if (k == first)
+                    usual[i] = static_cast<float>(power);
+                if (k == second)
+                    longNames[i] = static_cast<float>(power);
+                if (k >= std::max(first, second))
+                    break;
+                power *= root;
+            }
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < chances.size(); ++i) {
+        usual[i] = static_cast<float>(std::pow(chances[i], sharpness.usual));
+        longNames[i] = static_cast<float>(std::pow(chances[i], sharpness.longNames));
+    }
+}
+
 } // namespace
 
 TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& names,
     const std::vector<std::string>& examples, const std::vector<TExampleName>* contrast,
-    std::span<const TLetterModelPart> parts)
+    std::span<const TLetterModelPart> parts, TDrawSharpness sharpness)
     : letters_(static_cast<int>(AlphabetLetters(alphabet).size()))
+    , sharpness_(sharpness)
     , runs_(alphabet)
 {
+    if (!(sharpness.usual >= 1) || !(sharpness.longNames >= 1))
+        throw std::invalid_argument("a draw's sharpness is a power of at least 1");
     std::unordered_set<std::string> spelledExamples;
     for (const std::string& word : examples)
         if (std::string spelled = SpelledFor(word, alphabet);
@@ -426,16 +469,7 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
         LeanAwayFrom(chances, theirs, symbols);
     }
     chances_.assign(chances.begin(), chances.end());
-    // The powers of 1.25 and 1.375 as square roots: std::pow takes most of the learning's time on
-    // its own, and as floats the two give the same weights for every built-in style.
-    static_assert(kSharpness == 1.25 && kLongSharpness == 1.375);
-    drawn_.reserve(chances.size());
-    drawnLong_.reserve(chances.size());
-    for (const double chance : chances) {
-        const double quarter = std::sqrt(std::sqrt(chance));
-        drawn_.push_back(static_cast<float>(chance * quarter));
-        drawnLong_.push_back(static_cast<float>(chance * quarter * std::sqrt(quarter)));
-    }
+    Sharpen(chances, sharpness, drawn_, drawnLong_);
 
     // A name drawn ending in two letters that the names set against end in more often than these
     // do is weighed down (kEndLeanPower): only where the model's state knows both letters.
@@ -446,8 +480,8 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
         std::vector<float> leanLong(mine.size());
         for (std::size_t pair = 0; pair < lean.size(); ++pair) {
             const double ratio = std::min(1.0, 2 * mine[pair] / (mine[pair] + theirs[pair]));
-            lean[pair] = static_cast<float>(std::pow(ratio, kEndLeanPower * kSharpness));
-            leanLong[pair] = static_cast<float>(std::pow(ratio, kEndLeanPower * kLongSharpness));
+            lean[pair] = static_cast<float>(std::pow(ratio, kEndLeanPower * sharpness.usual));
+            leanLong[pair] = static_cast<float>(std::pow(ratio, kEndLeanPower * sharpness.longNames));
         }
         for (std::size_t state = 0; state < states; ++state)
             if (const std::uint16_t pair

@@ -22,6 +22,19 @@ struct TLetterModelPart {
     double weight = 1;
 };
 
+// How sharply a learned style's draws favour typical names: each chance is taken to this power.
+// At 1.25 rather than 1 (the model's own chances), blind readers took far more names for names.
+// A long name is the product of more chances, so the model's long tail spreads widest there, and
+// it takes a stronger power: long names read as names more often (in a blind reading, 8 to 11
+// letters plausible 38% against 22%) while the judge's figures, mostly of shorter names, barely
+// move. Powers of whole sixteenths are worked out the quickest.
+struct TDrawSharpness {
+    static constexpr std::size_t kLongName = 8;
+    double usual = 1.25;
+    double longNames = 1.375; // from kLongName letters on
+    double For(std::size_t nameLength) const { return nameLength >= kLongName ? longNames : usual; }
+};
+
 // A name of an example list and how much it counts: common names more than rare ones.
 struct TExampleName {
     std::string word; // folded, Windows-1252, as ReadNameList gives it
@@ -62,9 +75,11 @@ public:
     // Learns from the names; `examples` are the names it must never give (spelled as ReadNameList
     // gives them). With `contrast`, each chance is also weighed by its ratio to the mean of it and
     // the chance the contrast names would give, to the power kContrastPower, and its draws weigh
-    // the end of a name by kEndLeanPower. `parts` must not be empty (std::invalid_argument).
+    // the end of a name by kEndLeanPower. `parts` must not be empty, and the powers of `sharpness`
+    // must be at least 1 (std::invalid_argument).
     TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& names, const std::vector<std::string>& examples,
-        const std::vector<TExampleName>* contrast = nullptr, std::span<const TLetterModelPart> parts = kParts);
+        const std::vector<TExampleName>* contrast = nullptr, std::span<const TLetterModelPart> parts = kParts,
+        TDrawSharpness sharpness = {});
 
     // The number of letters; as a symbol it stands for the end of a name (and, in a context, its
     // start).
@@ -87,22 +102,20 @@ public:
         return &next_[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_)];
     }
     // What a draw weighs each symbol of a state by, in a name of that many letters: its chance to
-    // the power kSharpness, or kLongSharpness from kLongName letters on (and the end, in a model
-    // set against other names, as kEndLeanPower says). The names of a pattern are drawn by the
-    // product of these, so that typical names come up more often than the model's own chances
-    // say: readers take a pattern's typical names for names, while the model's long tail,
-    // smoothed from a few thousand examples, reads as letters thrown together. A long name is the
-    // product of more chances, so its tail spreads wider, and it takes the stronger power: long
-    // names read as names more often (in a blind reading, 8 to 11 letters plausible 38% against
-    // 22%) while the judge's figures, mostly of shorter names, barely move.
+    // the power sharpness().For(nameLength) (and the end, in a model set against other names, as
+    // kEndLeanPower says). The names of a pattern are drawn by the product of these, so that
+    // typical names come up more often than the model's own chances say: readers take a pattern's
+    // typical names for names, while the model's long tail, smoothed from a few thousand examples,
+    // reads as letters thrown together.
     const float* drawRow(int state, std::size_t nameLength = 0) const
     {
-        const std::vector<float>& drawn = nameLength >= kLongName ? drawnLong_ : drawn_;
+        const std::vector<float>& drawn = nameLength >= TDrawSharpness::kLongName ? drawnLong_ : drawn_;
         return &drawn[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_ + 1)];
     }
-    static constexpr double kSharpness = 1.25;
-    static constexpr double kLongSharpness = 1.375;
-    static constexpr std::size_t kLongName = 8;
+    static constexpr double kSharpness = TDrawSharpness {}.usual;
+    static constexpr double kLongSharpness = TDrawSharpness {}.longNames;
+    static constexpr std::size_t kLongName = TDrawSharpness::kLongName;
+    const TDrawSharpness& sharpness() const { return sharpness_; }
 
     // The chance of a symbol (a letter, or letterCount() for the end) after the first letters of a
     // name.
@@ -118,6 +131,7 @@ private:
     std::vector<float> chances_; // stateCount() rows of letterCount() + 1
     std::vector<float> drawn_; // the same, sharpened
     std::vector<float> drawnLong_; // the same, sharpened for a long name
+    TDrawSharpness sharpness_;
     std::vector<std::int32_t> next_; // stateCount() rows of letterCount()
     std::vector<std::string> examples_;
     TLetterRuns runs_;

@@ -51,9 +51,11 @@ public:
     explicit TNameStyle(std::vector<std::string> words);
     // Names to learn from with their weights, and the names never to give; for names of one sex,
     // the other sex's names to set them against (see TLetterModel::kContrastPower); and words
-    // never to give either, which it does not learn from.
+    // never to give either, which it does not learn from; and how sharply its draws favour typical
+    // names.
     TNameStyle(std::vector<TExampleName> learned, std::vector<std::string> examples,
-        std::vector<TExampleName> contrast = {}, std::shared_ptr<const detail::AvoidedWords> avoided = {});
+        std::vector<TExampleName> contrast = {}, std::shared_ptr<const detail::AvoidedWords> avoided = {},
+        TDrawSharpness sharpness = {});
 
     // The names never to give.
     const std::vector<std::string>& words() const { return examples_; }
@@ -67,6 +69,7 @@ private:
     std::vector<std::string> examples_;
     std::vector<TExampleName> contrast_;
     std::shared_ptr<const detail::AvoidedWords> avoided_;
+    TDrawSharpness sharpness_;
     mutable std::array<std::once_flag, 2> learnedOnce_;
     mutable std::array<std::unique_ptr<TLetterModel>, 2> models_;
 };
@@ -117,6 +120,8 @@ std::string_view BuiltInNames(TBuiltInStyle style, TNameSex sex);
 // while its lists are not at hand), and its offensive words.
 std::string_view BuiltInCommonWords(TBuiltInStyle style);
 std::string_view BuiltInOffensiveWords(TBuiltInStyle style);
+// How sharply a built-in style's draws favour typical names.
+TDrawSharpness BuiltInDrawSharpness(TBuiltInStyle style);
 // The names of such a text with their weights: a common name counts for more than a rare one,
 // though far less than in proportion, so that rare names still shape the model. Names given on
 // several lines, or split from one, add up.

@@ -185,6 +185,46 @@ TEST(LetterModel, PartsOutOfRange)
     }
 }
 
+// A draw weighs each chance by the power it is given, that of a long name from kLongName letters on:
+// whole sixteenths of a power are worked out from roots, other powers otherwise, and both must
+// agree with std::pow. A power under 1 would favour the model's tail, and is refused.
+TEST(LetterModel, DrawsAtTheSharpnessItIsGiven)
+{
+    const struct {
+        TDrawSharpness sharpness;
+        bool fine;
+    } cases[] = {
+        { {}, true },
+        { { 1.4375, 1.5625 }, true },
+        { { 1, 2 }, true },
+        { { 1.3, 2.2 }, true }, // not sixteenths
+        { { 0.9, 1.375 }, false },
+        { { 1.25, std::numeric_limits<double>::quiet_NaN() }, false },
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.sharpness.usual) + "/" + std::to_string(c.sharpness.longNames);
+        const auto learn
+            = [&] { return TLetterModel(abStandard, kCountsOfCounts, {}, nullptr, TLetterModel::kParts, c.sharpness); };
+        if (!c.fine) {
+            EXPECT_THROW(learn(), std::invalid_argument) << what;
+            continue;
+        }
+        const TLetterModel model = learn();
+        for (const char* before : { "", "F", "GO" }) {
+            const auto letters = Letters(before);
+            const int state = StateAfter(model, before);
+            for (int symbol = 0; symbol <= model.letterCount(); ++symbol) {
+                const double chance = model.Probability(letters, symbol);
+                for (const std::size_t length : { TLetterModel::kLongName - 1, TLetterModel::kLongName }) {
+                    const double power = length < TLetterModel::kLongName ? c.sharpness.usual : c.sharpness.longNames;
+                    EXPECT_NEAR(model.drawRow(state, length)[symbol] / std::pow(chance, power), 1, 1e-5)
+                        << what << ": " << before << " then " << symbol << " in " << length;
+                }
+            }
+        }
+    }
+}
+
 // Each chance weighed by (2 own / (own + other)) to the power kContrastPower, then the row made
 // whole again: after AN, A and N are ANA and ANN's, I and O the other list's.
 TEST(LetterModel, SetAgainstOtherNamesWeighsEachChanceByItsShareOfBoth)

@@ -273,14 +273,13 @@ namespace {
 
 // Every name of a small pattern by enumeration, with the chance a run gives it: the product of each
 // letter's chance after the letters before it and the end's, each sharpened as the draws weigh
-// them (more in a long name), over the sum for all names of the pattern, damped where that is
+// them (more in a long name, and as `sharpness` says), over the sum for all names of the pattern, damped where that is
 // high, and weighed again without the examples. Under Illyrian two rows may spell one name. With
 // `begins`, letters of the Standard alphabet, the names begin so.
-std::map<std::string, double> ExactChances(
-    const TNameStyle& style, TAlphabet alphabet, std::string_view slots, std::string_view begins = {})
+std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet alphabet, std::string_view slots,
+    std::string_view begins = {}, TDrawSharpness sharpness = {})
 {
-    const double power
-        = slots.size() >= TLetterModel::kLongName ? TLetterModel::kLongSharpness : TLetterModel::kSharpness;
+    const double power = sharpness.For(slots.size());
     const TLetterModel& model = style.Model(alphabet);
     const auto& letters = AlphabetLetters(alphabet);
     const auto vowels = static_cast<std::uint8_t>(LetterTable(alphabet, lcVowel).size());
@@ -377,23 +376,36 @@ std::map<std::string, double> ExactChances(
 
 // The draws follow the model conditioned on the whole pattern; four letters reach past the
 // model's context, so its states are cut as they should be. A long name, its first letters fixed
-// so that the names are few enough to count, is drawn as sharply as a long name is.
+// so that the names are few enough to count, is drawn as sharply as a long name is; a style drawn
+// more sharply than most (as French names are) is drawn so.
 TEST(LearnedStyle, DrawsEachNameAsOftenAsTheModelConditionedOnThePatternSays)
 {
-    const auto style = StyleOf(kExamples);
+    const auto plain = StyleOf(kExamples);
+    const std::vector<std::string> words = ReadNameList(kExamples).words;
+    std::vector<TExampleName> learned;
+    for (const std::string& word : words)
+        learned.push_back({ word, 1 });
+    // Leaving out the offensive words a list of one's own leaves out, as the chances worked out do.
+    const auto sharper = std::make_shared<const TNameStyle>(learned, words, std::vector<TExampleName> {},
+        std::shared_ptr<const detail::AvoidedWords>(plain, plain->avoided()), TDrawSharpness { 1.5, 2 });
     const struct {
         TAlphabet alphabet;
         const char* slots;
         const char* begins;
+        std::shared_ptr<const TNameStyle> style;
+        TDrawSharpness sharpness;
     } cases[] = {
-        { abStandard, "VCV", "" },
-        { abStandard, "CVCV", "" },
-        { abIllyrian, "VCV", "" },
-        { abIllyrian, "CVCV", "" },
-        { abStandard, "CVCCVCVC", "MARTA" },
+        { abStandard, "VCV", "", plain, {} },
+        { abStandard, "CVCV", "", plain, {} },
+        { abIllyrian, "VCV", "", plain, {} },
+        { abIllyrian, "CVCV", "", plain, {} },
+        { abStandard, "CVCCVCVC", "MARTA", plain, {} },
+        { abStandard, "CVCV", "", sharper, { 1.5, 2 } },
+        { abStandard, "CVCCVCVC", "MARTA", sharper, { 1.5, 2 } },
     };
     for (const auto& c : cases) {
-        const std::map<std::string, double> chance = ExactChances(*style, c.alphabet, c.slots, c.begins);
+        const auto& style = c.style;
+        const std::map<std::string, double> chance = ExactChances(*style, c.alphabet, c.slots, c.begins, c.sharpness);
         constexpr std::int64_t kDraws = 400'000;
         TGenerationJob job = JobOf(c.alphabet, c.slots, kDraws);
         job.style = style;
