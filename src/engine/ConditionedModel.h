@@ -25,7 +25,7 @@ struct RunLayers;
 void ConditionOnPattern(
     const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions, bool keepChances);
 
-// Typical names read best, so the draws favour them (TLetterModel::kSharpness), but no one name may
+// Typical names read best, so the draws favour them (TDrawSharpness), but no one name may
 // take a pattern's draws over: the likeliest names count as a chance no higher than the cap, chosen
 // so that each takes at most kMostShare of the draws once the names are weighed again. Names the
 // conditioned model gives at least kLikelyFrom are looked at for it.
