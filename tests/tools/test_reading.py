@@ -77,6 +77,37 @@ class ReadingTest(unittest.TestCase):
         self.assertNotEqual(done.returncode, 0)
         self.assertIn('no verdict for 1 names', done.stderr)
 
+    def test_pools_readers_and_compares_names_they_did_not_know(self):
+        key = self.make('pooled', '--style', 'english', '--seed', '5')
+        key_path = os.path.join(self.out, 'pooled-key.json')
+        # One reader scores as the variants' names say, the other gives every name 3; whether they
+        # knew a name is said by both or by one only.
+        readers = (({'real': 3, 'liked': 2, 'disliked': 1}, {'real': 'K', 'liked': 'N', 'disliked': 'N'}),
+                   ({'real': 3, 'liked': 3, 'disliked': 3}, {'real': 'K', 'liked': 'K', 'disliked': 'N'}))
+        for marked in (2, 1):
+            with self.subTest(readers_saying_what_they_knew=marked):
+                files = []
+                for number, (score, known) in enumerate(readers):
+                    path = os.path.join(self.out, f'verdicts-{number}.txt')
+                    with open(path, 'w', encoding='utf-8') as written:
+                        for item in key:
+                            mark = f' - {known[item["source"]]}' if number < marked else ''
+                            written.write(f'{item["n"]}. {item["name"].capitalize()} - {score[item["source"]]}{mark}\n')
+                    files += [key_path, path]
+                printed = run('score', *files)
+                self.assertIn('liked: 2 or 3 1.00 times as often as real names (goal 0.8), 3 0.50 times', printed)
+                self.assertIn('disliked: 2 or 3 0.50 times as often as real names (goal 0.8), 3 0.50 times', printed)
+                a_reading = 5 * reading.NAMES_A_SHAPE
+                if marked == 2:
+                    self.assertIn(f'liked, not known to the reader: {a_reading} names   2 or 3: 100.0%   3:   0.0%',
+                                  printed)
+                    self.assertIn(f'disliked, not known to the reader: {2 * a_reading} names   '
+                                  '2 or 3:  50.0%   3:  50.0%', printed)
+                else:
+                    self.assertNotIn('not known', printed)
+        done = subprocess.run([sys.executable, TOOL, 'score', key_path], capture_output=True, text=True)
+        self.assertNotEqual(done.returncode, 0)
+
 
 if __name__ == '__main__':
     unittest.main()

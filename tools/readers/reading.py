@@ -18,7 +18,10 @@ The reader scores each name 3 (sounds fully like a given name of the language, k
 
 score prints, for real names and for each variant, the share scored 2 or 3 and the share scored 3,
 overall and by length, and each variant's ratios to the real names', beside the goals: invented
-names score 2 or 3 at least 0.8 times as often as real ones, and 3 at least half as often.
+names score 2 or 3 at least 0.8 times as often as real ones, and 3 at least half as often.  Given
+several readers' keys and verdicts, it pools them and prints each reader's shares too: readers
+differ by ten points and more.  A verdict may end in " - K" (the reader knew the name) or " - N"
+(did not); when all do, score also prints the shares among names the reader did not know.
 """
 
 import argparse
@@ -112,36 +115,59 @@ def make(args):
     print(f'{args.tag}: {len(items)} names of the shapes {" ".join(shapes)}')
 
 
-def score(args):
-    with open(args.key, encoding='utf-8') as key:
+def read_verdicts(key_path, verdicts_path):
+    """The key's items, each with its verdict and whether the reader knew the name (None if not said)."""
+    with open(key_path, encoding='utf-8') as key:
         items = json.load(key)
     verdicts = {}
-    with open(args.verdicts, encoding='utf-8') as lines:
+    with open(verdicts_path, encoding='utf-8') as lines:
         for line in lines:
-            found = re.match(r'\s*(\d+)\D.*?([123])\s*$', line)
+            found = re.match(r'\s*(\d+)\D.*?([123])(?:\s*-\s*([KN]))?\s*$', line)
             if found:
-                verdicts[int(found.group(1))] = int(found.group(2))
+                verdicts[int(found.group(1))] = (int(found.group(2)), found.group(3))
     missing = [item['n'] for item in items if item['n'] not in verdicts]
     if missing:
-        sys.exit(f'no verdict for {len(missing)} names, the first number {missing[0]}')
+        sys.exit(f'{verdicts_path}: no verdict for {len(missing)} names, the first number {missing[0]}')
+    return [dict(item, verdict=verdicts[item['n']][0], known=verdicts[item['n']][1]) for item in items]
+
+
+def ratios(counts, source, field):
+    real, made = counts['real'], counts[source]
+    return (made[field] / made[0]) / (real[field] / real[0]) if real[field] and made[0] else float('nan')
+
+
+def score(args):
+    if len(args.files) % 2:
+        sys.exit('score takes a key and its verdicts, for each reader')
+    readings = [read_verdicts(args.files[i], args.files[i + 1]) for i in range(0, len(args.files), 2)]
     counts = collections.defaultdict(lambda: [0, 0, 0])  # names, scored 2 or 3, scored 3
-    for item in items:
-        verdict = verdicts[item['n']]
-        length = len(item['shape'])
-        band = 'short' if length <= 5 else 'middle' if length <= 7 else 'long'
-        for group in (item['source'], f'{item["source"]}, {band}'):
-            counts[group][0] += 1
-            counts[group][1] += verdict >= 2
-            counts[group][2] += verdict == 3
+    unknown = collections.defaultdict(lambda: [0, 0, 0])  # the same, of names the reader did not know
+    told_known = all(item['known'] for reading in readings for item in reading)
+    for number, reading in enumerate(readings, 1):
+        mine = collections.defaultdict(lambda: [0, 0, 0])
+        for item in reading:
+            length = len(item['shape'])
+            band = 'short' if length <= 5 else 'middle' if length <= 7 else 'long'
+            for group in (item['source'], f'{item["source"]}, {band}'):
+                for into in (counts, mine) + ((unknown,) if item['known'] == 'N' else ()):
+                    into[group][0] += 1
+                    into[group][1] += item['verdict'] >= 2
+                    into[group][2] += item['verdict'] == 3
+        if len(readings) > 1:
+            print(f'reader {number} ({args.files[2 * number - 1]}): ' + ', '.join(
+                f'{source} {plausible / n:.0%}/{full / n:.0%}'
+                for source, (n, plausible, full) in sorted(mine.items()) if ',' not in source))
     for group, (n, plausible, full) in sorted(counts.items()):
         print(f'{group:24} {n:4} names   2 or 3: {plausible / n:6.1%}   3: {full / n:6.1%}')
-    real = counts['real']
     for source in sorted(s for s in counts if ',' not in s and s != 'real'):
-        n, plausible, full = counts[source]
-        ratios = [(plausible / n) / (real[1] / real[0]) if real[1] else float('nan'),
-                  (full / n) / (real[2] / real[0]) if real[2] else float('nan')]
-        print(f'{source}: 2 or 3 {ratios[0]:.2f} times as often as real names (goal {GOALS[0]}), '
-              f'3 {ratios[1]:.2f} times (goal {GOALS[1]})')
+        print(f'{source}: 2 or 3 {ratios(counts, source, 1):.2f} times as often as real names (goal {GOALS[0]}), '
+              f'3 {ratios(counts, source, 2):.2f} times (goal {GOALS[1]})')
+    # Readers give 3 mostly to names they know, and no invented name is on the lists: among names
+    # the reader did not know, the shares of 3 compare like with like.
+    if told_known:
+        for source in sorted(s for s in unknown if ',' not in s):
+            n, plausible, full = unknown[source]
+            print(f'{source}, not known to the reader: {n} names   2 or 3: {plausible / n:6.1%}   3: {full / n:6.1%}')
 
 
 def main():
@@ -156,8 +182,7 @@ def main():
     making.add_argument('--seed', type=int, default=1)
     making.add_argument('--variant', action='append', default=[], metavar='NAME=PROGRAM')
     scoring = commands.add_parser('score')
-    scoring.add_argument('key')
-    scoring.add_argument('verdicts')
+    scoring.add_argument('files', nargs='+', metavar='KEY VERDICTS')
     args = parser.parse_args()
     make(args) if args.command == 'make' else score(args)
 
