@@ -43,6 +43,10 @@ using namespace korvanel::bench;
 namespace {
 
 constexpr double kTopShareLimit = 3.0; // percent of a pattern's draws
+// The top name's share is measured on at least this many draws: on 2,000, a name that takes 2% of
+// the draws takes 3% of them one pattern in a few hundred, and the largest of a pattern's many
+// capped names strays that far far more often.
+constexpr std::int64_t kTopShareDraws = 50'000;
 
 // The model names whose shapes are measured, and two alternations as long as a pattern goes.
 constexpr const char* kModels[] = { "ALEKSANDRA", "KRISTINA", "CHRISTOPHER", "XHULJETA", "FRANCOISE" };
@@ -467,10 +471,19 @@ int main(int argc, char** argv)
                     checks.Count(name, row.made);
                     ++draws[name];
                 }
+                if (count < kTopShareDraws) {
+                    job.count = kTopShareDraws;
+                    draws.clear();
+                    for (const std::string& name : NameLines(GenerateNames(job)))
+                        ++draws[name];
+                }
                 std::size_t top = 0;
-                for (const auto& [name, times] : draws)
+                std::size_t drawn = 0;
+                for (const auto& [name, times] : draws) {
                     top = std::max(top, times);
-                row.topShare = 100.0 * static_cast<double>(top) / static_cast<double>(row.made.names);
+                    drawn += times;
+                }
+                row.topShare = 100.0 * static_cast<double>(top) / static_cast<double>(drawn);
                 const RealNames heldOut = OfShape(halves.unseen, shape, alphabet);
                 for (const std::string& name : heldOut.names)
                     checks.Count(name, row.heldOut);
@@ -505,8 +518,8 @@ int main(int argc, char** argv)
         "names of the shape, \"(len)\" where none has it and those of its length stand in. Triples seen: every\n"
         "run of three letters, the start and end counting, is in a held-out name; real: the learned half's\n"
         "names of the shape, which that check did not see. Top name: the largest share of the draws one name\n"
-        "took; \"!\" over %.0f%%.\n",
-        kTopShareLimit);
+        "took, of %lld draws or more; \"!\" over %.0f%%.\n",
+        static_cast<long long>(kTopShareDraws), kTopShareLimit);
     if (overLimit.empty())
         std::printf("top name: none took more than %.0f%% of its pattern's draws\n", kTopShareLimit);
     for (const std::string& over : overLimit)

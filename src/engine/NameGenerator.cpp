@@ -40,6 +40,12 @@ constexpr std::uint64_t kGuardBase = std::uint64_t { 1 } << 20;
 constexpr std::uint64_t kGuardPerRow = 64;
 constexpr std::uint64_t kGuardMost = std::uint64_t { 1 } << 23;
 
+// Where a run would throw back more than this share of its draws (the examples and the share of
+// the likeliest names the cap turns down), they are taken out of the draws exactly instead, as no
+// name twice takes out the names given: FRANCK and FRANTZ would take nearly all the draws of
+// French CCVCCC, and its few likely names most of the rest.
+constexpr double kTakenOutFrom = 0.5;
+
 // What the inner loop reads of a position, packed together.
 struct Draw {
     const AliasEntry* table;
@@ -203,6 +209,12 @@ struct NameGenerator::Impl {
     std::uint64_t repeats = 0; // draws that brought a name already made
     std::int64_t made = 0;
     std::optional<UnseenRows> unseen; // no name twice with a learned style, from the first such call
+    // A pattern whose draws would mostly be thrown back: the draws with the likely examples and
+    // the capped names taken out, the capped names drawn as a group with the chance `cappedShare`,
+    // each alike (each takes the cap), and the capped names themselves.
+    std::optional<UnseenRows> takenOut;
+    double cappedShare = 0;
+    std::vector<std::string> capped;
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view> {}(name); }
@@ -236,6 +248,14 @@ struct NameGenerator::Impl {
     bool Rejected(std::string_view name);
     template <bool Wide> TRunEnd FillPlain(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
     template <bool Wide> TRunEnd FillUnique(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
+    template <bool Wide>
+    TRunEnd FillTakenOut(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
+    void TakeOut(double least, double cap, const std::function<bool(const std::string&)>& given);
+    bool Damped(std::string_view name) const
+    {
+        const std::size_t bit = DampedBit(name);
+        return (dampedBits[bit / 64] >> (bit % 64) & 1) && damped.count(name);
+    }
     template <bool Wide, bool Learned>
     TRunEnd Fill(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
 };
@@ -302,7 +322,10 @@ void NameGenerator::Impl::Learn()
     left = std::max(left, kLikelyFrom);
     // A pattern whose examples hold most of its chance (ALEKSANDRA's shape in a language that has
     // it) leaves a handful of names above the line and the rest spread thin under it: the cap
-    // then falls under the line, and the names down to it are looked at and capped too.
+    // then falls under the line, and the names down to it are looked at and capped too. Where
+    // they hold nearly all of it (MARTA, of MART and a vowel), a name under the line may take
+    // more than its share of the draws once they are left out, with none above it: the names
+    // are looked for deeper.
     double cap = 0;
     for (;;) {
         std::vector<double> likeliest;
@@ -311,17 +334,55 @@ void NameGenerator::Impl::Learn()
                 likeliest.push_back(chance / left);
         std::sort(likeliest.begin(), likeliest.end(), std::greater<>());
         cap = CapFor(likeliest) * left;
-        if (!(cap < least) || least <= kDeepestLook)
+        const bool hidden = least / 2 / left > kMostShare;
+        if ((!(cap < least) && !hidden) || least <= kDeepestLook)
             break;
-        least = std::max(cap, kDeepestLook);
+        least = std::max(std::min(cap, least * left), kDeepestLook);
         visit(least);
     }
+    double turnedDown = 1 - left; // the share of the draws a run would throw back
     for (const auto& [name, chance] : likely)
         if (chance >= least && chance > cap && given(name)) {
             damped.emplace(name, KeptShare(chance, cap));
             const std::size_t bit = DampedBit(name);
             dampedBits[bit / 64] |= std::uint64_t { 1 } << (bit % 64);
+            turnedDown += chance - cap;
         }
+    if (turnedDown > kTakenOutFrom && !job.rules.unique)
+        TakeOut(least, cap, given);
+}
+
+// The rows of the likely examples and excluded names, and of the capped names, taken out of the
+// draws. Their chances are worked out from the chances the tables keep, as the draws work them
+// out, so that nothing of them is left over by rounding. What is left is drawn from the tables;
+// the capped names, each taking the cap, as a group beside it.
+void NameGenerator::Impl::TakeOut(double least, double cap, const std::function<bool(const std::string&)>& given)
+{
+    ConditionOnPattern(*model, LayRuns(model->runs(), positions), positions, true);
+    takenOut.emplace(positions);
+    double taken = 0;
+    VisitLikelyRows(positions, least / 2, [&](const std::uint8_t* letters, double) {
+        std::string name;
+        double chance = 1;
+        std::size_t state = 0;
+        for (std::size_t p = 0; p < positions.size(); ++p) {
+            const Position& position = positions[p];
+            const std::size_t n = position.letters.size();
+            name.append(position.spelled[letters[p]].bytes, position.spelled[letters[p]].size);
+            chance *= position.chances[state * n + letters[p]];
+            state = position.next[state * n + letters[p]];
+        }
+        if (!given(name) || damped.count(name)) {
+            takenOut->TakeOut(letters, chance);
+            taken += chance;
+        }
+    });
+    for (const auto& [name, share] : damped)
+        capped.push_back(name);
+    std::sort(capped.begin(), capped.end()); // the same draws for the same seed, whatever the hashing
+    // With no name capped, the cap may be infinite: nothing to draw as a group then.
+    const double group = capped.empty() ? 0 : cap * static_cast<double>(capped.size());
+    cappedShare = group > 0 ? group / (group + std::max(1 - taken, 0.0)) : 0;
 }
 
 bool NameGenerator::Impl::KeptLikely(std::string_view name, LaneDraws& draw) const
@@ -385,6 +446,45 @@ TRunEnd NameGenerator::Impl::FillUnique(std::int64_t count, std::string& text, T
                 continue;
             out = at;
             return TRunEnd::Finished;
+        }
+    });
+}
+
+// Draws with the likely examples and the capped names taken out: a capped name, each alike, for
+// their share of the draws, or else a name of the rest. A rare example or excluded name is still
+// thrown back, and so is a capped name spelled by a second, rare row (under Illyrian), whose draws
+// the group has already given it; either way the draw starts again from the group's share.
+template <bool Wide>
+TRunEnd NameGenerator::Impl::FillTakenOut(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw)
+{
+    if (distinct <= examples.size() && count > 0)
+        return TRunEnd::Exhausted;
+    const auto group = static_cast<std::uint64_t>(cappedShare * 0x1p53);
+    std::uint8_t letters[kSlotCount];
+    return FillBatches(count, kNameRoom + 2, text, progress, made, [this, &letters, &draw, group](char*& out) {
+        for (std::uint64_t streak = 1;; ++streak) {
+            const std::uint64_t high = draw.Bits32();
+            const std::uint64_t low = draw.Bits32();
+            if (((high << 21) ^ (low >> 11)) < group) {
+                const std::string& name
+                    = capped[static_cast<std::size_t>((std::uint64_t { draw.Bits32() } * capped.size()) >> 32)];
+                std::memcpy(out, name.data(), name.size());
+                out += name.size();
+                return TRunEnd::Finished;
+            }
+            double chance = 0;
+            if (!takenOut->Draw(draw, letters, chance))
+                return TRunEnd::Exhausted;
+            char* end = out;
+            for (std::size_t p = 0; p < positions.size(); ++p)
+                end += PutLetter<Wide>(end, positions[p].spelled[letters[p]]);
+            const std::string_view name(out, static_cast<std::size_t>(end - out));
+            if (!Damped(name) && !Rejected(name)) {
+                out = end;
+                return TRunEnd::Finished;
+            }
+            if (streak >= guard)
+                return TRunEnd::Exhausted;
         }
     });
 }
@@ -456,6 +556,9 @@ TRunEnd NameGenerator::Generate(std::int64_t count, std::string& text, TProgress
     if (run.model && run.job.rules.unique)
         return run.wide ? run.FillUnique<true>(count, text, progress, draw)
                         : run.FillUnique<false>(count, text, progress, draw);
+    if (run.takenOut)
+        return run.wide ? run.FillTakenOut<true>(count, text, progress, draw)
+                        : run.FillTakenOut<false>(count, text, progress, draw);
     if (run.model)
         return run.wide ? run.Fill<true, true>(count, text, progress, draw)
                         : run.Fill<false, true>(count, text, progress, draw);

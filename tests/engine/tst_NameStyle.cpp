@@ -377,7 +377,9 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
 // The draws follow the model conditioned on the whole pattern; four letters reach past the
 // model's context, so its states are cut as they should be. A long name, its first letters fixed
 // so that the names are few enough to count, is drawn as sharply as a long name is; a style drawn
-// more sharply than most (as French names are) is drawn so.
+// more sharply than most (as French names are) is drawn so. With so few examples, most of these
+// patterns' draws would be examples or capped names, which are then taken out of the draws rather
+// than thrown back.
 TEST(LearnedStyle, DrawsEachNameAsOftenAsTheModelConditionedOnThePatternSays)
 {
     const auto plain = StyleOf(kExamples);
@@ -402,6 +404,9 @@ TEST(LearnedStyle, DrawsEachNameAsOftenAsTheModelConditionedOnThePatternSays)
         { abStandard, "CVCCVCVC", "MARTA", plain, {} },
         { abStandard, "CVCV", "", sharper, { 1.5, 2 } },
         { abStandard, "CVCCVCVC", "MARTA", sharper, { 1.5, 2 } },
+        // MARTA takes nearly all of this pattern's chance, and the other names are all under the
+        // line the likeliest are looked for above.
+        { abStandard, "CVCCV", "MART", plain, {} },
     };
     for (const auto& c : cases) {
         const auto& style = c.style;
