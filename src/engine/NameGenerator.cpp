@@ -43,8 +43,10 @@ constexpr std::uint64_t kGuardMost = std::uint64_t { 1 } << 23;
 // Where a run would throw back more than this share of its draws (the examples and the share of
 // the likeliest names the cap turns down), they are taken out of the draws exactly instead, as no
 // name twice takes out the names given: FRANCK and FRANTZ would take nearly all the draws of
-// French CCVCCC, and its few likely names most of the rest.
-constexpr double kTakenOutFrom = 0.5;
+// French CCVCCC, and its few likely names most of the rest. Such draws are slower than the plain
+// ones, which draw several names side by side: it pays only when most of those are thrown back
+// (English MARIA's shape, which throws back over half, came 8.7 rather than 3.7 million a second).
+constexpr double kTakenOutFrom = 0.9;
 
 // What the inner loop reads of a position, packed together.
 struct Draw {
