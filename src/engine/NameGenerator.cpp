@@ -252,6 +252,14 @@ struct NameGenerator::Impl {
     template <bool Wide> TRunEnd FillUnique(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
     template <bool Wide>
     TRunEnd FillTakenOut(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
+    // A row of letters spelled out at `out`.
+    template <bool Wide> std::string_view Spell(const std::uint8_t* letters, char* out) const
+    {
+        char* at = out;
+        for (std::size_t p = 0; p < positions.size(); ++p)
+            at += PutLetter<Wide>(at, positions[p].spelled[letters[p]]);
+        return { out, static_cast<std::size_t>(at - out) };
+    }
     void TakeOut(double least, double cap, const std::function<bool(const std::string&)>& given);
     bool Damped(std::string_view name) const
     {
@@ -433,10 +441,7 @@ TRunEnd NameGenerator::Impl::FillUnique(std::int64_t count, std::string& text, T
             double chance = 0;
             if (!unseen->Draw(draw, letters, chance))
                 return TRunEnd::Exhausted;
-            char* at = out;
-            for (std::size_t p = 0; p < positions.size(); ++p)
-                at += PutLetter<Wide>(at, positions[p].spelled[letters[p]]);
-            const std::string_view name(out, static_cast<std::size_t>(at - out));
+            const std::string_view name = Spell<Wide>(letters, out);
             // A likely name turned down stays in the draws to come.
             if (!Kept(name, draw))
                 continue;
@@ -446,7 +451,7 @@ TRunEnd NameGenerator::Impl::FillUnique(std::int64_t count, std::string& text, T
             if (repeated || (!examples.empty() && examples.Contains(name))
                 || (job.rules.excluded && job.rules.excluded->Contains(name)))
                 continue;
-            out = at;
+            out += name.size();
             return TRunEnd::Finished;
         }
     });
@@ -477,12 +482,9 @@ TRunEnd NameGenerator::Impl::FillTakenOut(std::int64_t count, std::string& text,
             double chance = 0;
             if (!takenOut->Draw(draw, letters, chance))
                 return TRunEnd::Exhausted;
-            char* end = out;
-            for (std::size_t p = 0; p < positions.size(); ++p)
-                end += PutLetter<Wide>(end, positions[p].spelled[letters[p]]);
-            const std::string_view name(out, static_cast<std::size_t>(end - out));
+            const std::string_view name = Spell<Wide>(letters, out);
             if (!Damped(name) && !Rejected(name)) {
-                out = end;
+                out += name.size();
                 return TRunEnd::Finished;
             }
             if (streak >= guard)
