@@ -252,6 +252,13 @@ struct NameGenerator::Impl {
     template <bool Wide> TRunEnd FillUnique(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
     template <bool Wide>
     TRunEnd FillTakenOut(std::int64_t count, std::string& text, TProgress progress, LaneDraws& draw);
+    std::string NameOf(const std::uint8_t* letters) const
+    {
+        std::string name;
+        for (std::size_t p = 0; p < positions.size(); ++p)
+            name.append(positions[p].spelled[letters[p]].bytes, positions[p].spelled[letters[p]].size);
+        return name;
+    }
     // A row of letters spelled out at `out`.
     template <bool Wide> std::string_view Spell(const std::uint8_t* letters, char* out) const
     {
@@ -312,12 +319,8 @@ void NameGenerator::Impl::Learn()
     std::unordered_map<std::string, double, NameHash, std::equal_to<>> likely;
     const auto visit = [&](double least) {
         likely.clear();
-        VisitLikelyRows(positions, least / 2, [&](const std::uint8_t* letters, double chance) {
-            std::string name;
-            for (std::size_t p = 0; p < positions.size(); ++p)
-                name.append(positions[p].spelled[letters[p]].bytes, positions[p].spelled[letters[p]].size);
-            likely[name] += chance;
-        });
+        VisitLikelyRows(positions, least / 2,
+            [&](const std::uint8_t* letters, double chance) { likely[NameOf(letters)] += chance; });
     };
     double least = kLikelyFrom;
     visit(least);
@@ -372,17 +375,8 @@ void NameGenerator::Impl::TakeOut(double least, double cap, const std::function<
     takenOut.emplace(positions);
     double taken = 0;
     VisitLikelyRows(positions, least / 2, [&](const std::uint8_t* letters, double) {
-        std::string name;
-        double chance = 1;
-        std::size_t state = 0;
-        for (std::size_t p = 0; p < positions.size(); ++p) {
-            const Position& position = positions[p];
-            const std::size_t n = position.letters.size();
-            name.append(position.spelled[letters[p]].bytes, position.spelled[letters[p]].size);
-            chance *= position.chances[state * n + letters[p]];
-            state = position.next[state * n + letters[p]];
-        }
-        if (!given(name) || damped.count(name)) {
+        if (const std::string name = NameOf(letters); !given(name) || damped.count(name)) {
+            const double chance = takenOut->ChanceOf(letters);
             takenOut->TakeOut(letters, chance);
             taken += chance;
         }
@@ -466,13 +460,10 @@ TRunEnd NameGenerator::Impl::FillTakenOut(std::int64_t count, std::string& text,
 {
     if (distinct <= examples.size() && count > 0)
         return TRunEnd::Exhausted;
-    const auto group = static_cast<std::uint64_t>(cappedShare * 0x1p53);
     std::uint8_t letters[kSlotCount];
-    return FillBatches(count, kNameRoom + 2, text, progress, made, [this, &letters, &draw, group](char*& out) {
+    return FillBatches(count, kNameRoom + 2, text, progress, made, [this, &letters, &draw](char*& out) {
         for (std::uint64_t streak = 1;; ++streak) {
-            const std::uint64_t high = draw.Bits32();
-            const std::uint64_t low = draw.Bits32();
-            if (((high << 21) ^ (low >> 11)) < group) {
+            if (draw.Fraction() < cappedShare) {
                 const std::string& name
                     = capped[static_cast<std::size_t>((std::uint64_t { draw.Bits32() } * capped.size()) >> 32)];
                 std::memcpy(out, name.data(), name.size());

@@ -63,6 +63,14 @@ public:
         return low | (Lane() << 16);
     }
 
+    // A uniform fraction in [0, 1) of 53 bits, from two calls of Bits32.
+    double Fraction()
+    {
+        const std::uint64_t high = Bits32();
+        const std::uint64_t low = Bits32();
+        return static_cast<double>((high << 21) ^ (low >> 11)) * 0x1p-53;
+    }
+
     // Fills out with count times 32 random bits, the same as count calls of Bits32.
     void Bits32(std::uint32_t* out, std::size_t count)
     {

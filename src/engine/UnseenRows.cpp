@@ -5,18 +5,6 @@
 
 namespace korvanel::detail {
 
-namespace {
-
-// A uniform fraction in [0, 1) of 53 bits.
-double Fraction(LaneDraws& draw)
-{
-    const std::uint64_t high = draw.Bits32();
-    const std::uint64_t low = draw.Bits32();
-    return static_cast<double>((high << 21) ^ (low >> 11)) * 0x1p-53;
-}
-
-} // namespace
-
 UnseenRows::UnseenRows(const std::vector<Position>& positions)
     : positions_(positions)
     , trie_(1)
@@ -64,7 +52,7 @@ bool UnseenRows::Draw(LaneDraws& draw, std::uint8_t* letters, double& chance) co
                 for (std::size_t x = 0; x < n; ++x)
                     sum += weights[x] = static_cast<double>(rowsVia[x] - (children[x] ? trie_[children[x]].drawn : 0));
             }
-            double at = Fraction(draw) * sum;
+            double at = draw.Fraction() * sum;
             t = n;
             for (std::size_t x = 0; x < n; ++x)
                 if (weights[x] > 0) {
@@ -85,6 +73,19 @@ bool UnseenRows::Draw(LaneDraws& draw, std::uint8_t* letters, double& chance) co
         state = position.next[state * n + t];
     }
     return true;
+}
+
+double UnseenRows::ChanceOf(const std::uint8_t* letters) const
+{
+    double chance = 1;
+    std::size_t state = 0;
+    for (std::size_t p = 0; p < positions_.size(); ++p) {
+        const Position& position = positions_[p];
+        const std::size_t n = position.letters.size();
+        chance *= position.chances[state * n + letters[p]];
+        state = position.next[state * n + letters[p]];
+    }
+    return chance;
 }
 
 void UnseenRows::TakeOut(const std::uint8_t* letters, double chance)

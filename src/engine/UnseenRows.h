@@ -19,6 +19,8 @@ public:
     // Draws a letter row from the conditioned model with every row taken out before left out;
     // false when every row has been taken out.
     bool Draw(LaneDraws& draw, std::uint8_t* letters, double& chance) const;
+    // The chance of a row, worked out as Draw works it out.
+    double ChanceOf(const std::uint8_t* letters) const;
     // Leaves the row, of the chance Draw gave, out of the draws to come.
     void TakeOut(const std::uint8_t* letters, double chance);
 
