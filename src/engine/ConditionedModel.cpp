@@ -106,8 +106,8 @@ constexpr std::uint32_t kNoStep = 0xFFFFFFFFu;
 // the next position, or kNoStep where the runs do not allow the letter. chances holds, by
 // position, state and letter, the model's draw weight of each letter there, read here while the
 // row is at hand so that the walk back reads them in order.
-std::vector<std::vector<State>> ReachableStates(
-    const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions, std::vector<float>& chances)
+std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const RunLayers& runs,
+    std::vector<Position>& positions, std::size_t drawnAs, std::vector<float>& chances)
 {
     const std::size_t last = positions.size();
     std::vector<std::vector<State>> states(last + 1);
@@ -132,10 +132,10 @@ std::vector<std::vector<State>> ReachableStates(
             if (s + kPrefetchAhead < here.size()) {
                 const int ahead = here[s + kPrefetchAhead].model;
                 PrefetchBytes(model.nextRow(ahead) + *lowest, model.nextRow(ahead) + *highest);
-                PrefetchBytes(model.drawRow(ahead, last) + *lowest, model.drawRow(ahead, last) + *highest);
+                PrefetchBytes(model.drawRow(ahead, drawnAs) + *lowest, model.drawRow(ahead, drawnAs) + *highest);
             }
             const std::int32_t* modelNext = model.nextRow(here[s].model);
-            const float* drawn = model.drawRow(here[s].model, last);
+            const float* drawn = model.drawRow(here[s].model, drawnAs);
             for (std::size_t t = 0; t < n; ++t) {
                 const std::int32_t node = nodeNext[static_cast<std::size_t>(here[s].node) * n + t];
                 std::int32_t index = kNoNode;
@@ -168,19 +168,20 @@ std::vector<std::vector<State>> ReachableStates(
 // The chance of a letter is that of the model times the total chance of every way the rest of the
 // pattern, and then the end, can follow it within the runs allowed: the totals are summed walking
 // back from the end, once a run, and each state then draws from one alias table.
-void ConditionOnPattern(
-    const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions, bool keepChances)
+void ConditionOnPattern(const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions,
+    bool keepChances, bool sharpLong)
 {
     const std::size_t last = positions.size();
+    const std::size_t drawnAs = sharpLong ? last : 0; // the name length whose draw weights are read
     std::vector<float> stepChances; // by position, state and letter: the model's draw weight of the letter
-    const std::vector<std::vector<State>> states = ReachableStates(model, runs, positions, stepChances);
+    const std::vector<std::vector<State>> states = ReachableStates(model, runs, positions, drawnAs, stepChances);
     // ahead[s]: the total chance, up to a factor, of what can follow state s of the next position,
     // and, when the chances are kept, rowsAhead[s] the letter rows that can.
     const int end = model.letterCount();
     std::vector<double> ahead;
     std::vector<std::uint64_t> rowsAhead(states[last].size(), 1);
     for (const State& state : states[last])
-        ahead.push_back(model.drawRow(state.model, last)[end]);
+        ahead.push_back(model.drawRow(state.model, drawnAs)[end]);
     std::vector<double> totals;
     std::vector<std::uint64_t> rowsHere;
     double weights[kMostLetters];

@@ -20,10 +20,11 @@ struct RunLayers;
 
 // Fills each position's table and next (and, with keepChances, its chances and rows) for the
 // model, holding every run of vowels or of consonants to those the layers allow (LayRuns: the runs
-// the style's names have at that place, or the nearest). Throws std::length_error when the tables
-// would be too large to index.
-void ConditionOnPattern(
-    const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions, bool keepChances);
+// the style's names have at that place, or the nearest). A long pattern is drawn at the long
+// names' power unless sharpLong is false, and then at the usual one (TDrawSharpness). Throws
+// std::length_error when the tables would be too large to index.
+void ConditionOnPattern(const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions,
+    bool keepChances, bool sharpLong = true);
 
 // Typical names read best, so the draws favour them (TDrawSharpness), but no one name may
 // take a pattern's draws over: the likeliest names count as a chance no higher than the cap, chosen
@@ -31,6 +32,11 @@ void ConditionOnPattern(
 // conditioned model gives at least kLikelyFrom are looked at for it.
 inline constexpr double kMostShare = 0.02;
 inline constexpr double kLikelyFrom = 0.001;
+
+// The share of a pattern's draws that no name may take: where a long name's sharper draws crowd
+// onto names too few for the cap to spread them (ALEKSANDRA's shape in a language with a handful
+// of such names), whichever one takes more, the pattern is drawn at the usual power instead.
+inline constexpr double kMostShareSharp = 1.25 * kMostShare;
 
 // Capping names is a draw thrown back, so the names left uncapped must keep at least this share
 // of the chance: else the names that make up most of it count alike instead, so that a run does

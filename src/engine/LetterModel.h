@@ -25,13 +25,15 @@ struct TLetterModelPart {
 // How sharply a learned style's draws favour typical names: each chance is taken to this power.
 // At 1.25 rather than 1 (the model's own chances), blind readers took far more names for names.
 // A long name is the product of more chances, so the model's long tail spreads widest there, and
-// it takes a stronger power: long names read as names more often (in a blind reading, 8 to 11
-// letters plausible 38% against 22%) while the judge's figures, mostly of shorter names, barely
-// move. Powers of whole sixteenths are worked out the quickest.
+// it takes a stronger power: long names read as names more often (in blind readings, 8 to 11
+// letters plausible 38% against 22% at 1.5, and 81% against 70% at 2 rather than 1.375) while the
+// judge's figures, mostly of shorter names, barely move. A pattern whose long-name draws crowd
+// onto too few names for the cap to spread them is drawn at the usual power (kMostShareSharp).
+// Powers of whole sixteenths are worked out the quickest.
 struct TDrawSharpness {
     static constexpr std::size_t kLongName = 8;
     double usual = 1.25;
-    double longNames = 1.375; // from kLongName letters on
+    double longNames = 2; // from kLongName letters on
     double For(std::size_t nameLength) const { return nameLength >= kLongName ? longNames : usual; }
 };
 

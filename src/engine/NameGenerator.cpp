@@ -15,6 +15,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -190,6 +191,7 @@ struct NameGenerator::Impl {
     std::vector<Position> positions;
     std::vector<Draw> draws;
     const TLetterModel* model = nullptr;
+    bool sharpLong = true; // a long pattern drawn at the long names' power (ConditionOnPattern)
     bool plain = false; // even draws that keep every name: the fastest loop
     bool wide = false;
     std::size_t maxNameBytes = 3; // CR LF, and the spare byte of a two-byte copy
@@ -267,6 +269,15 @@ struct NameGenerator::Impl {
             at += PutLetter<Wide>(at, positions[p].spelled[letters[p]]);
         return { out, static_cast<std::size_t>(at - out) };
     }
+    // What capping a pattern's likeliest names came to: the line they were looked for above, the
+    // cap, the share of the draws a run throws back, and the largest share one name keeps.
+    struct Capping {
+        double least = 0;
+        double cap = 0;
+        double turnedDown = 0;
+        double mostShare = 0;
+    };
+    Capping Cap(const RunLayers& runs, const std::function<bool(const std::string&)>& given);
     void TakeOut(double least, double cap, const std::function<bool(const std::string&)>& given);
     bool Damped(std::string_view name) const
     {
@@ -311,9 +322,29 @@ void NameGenerator::Impl::Learn()
 {
     model = &job.style->Model(job.alphabet);
     const RunLayers runs = LayRuns(model->runs(), positions);
-    ConditionOnPattern(*model, runs, positions, job.rules.unique);
     allowedRows = AllowedRows(runs, positions);
     examples = SpellableExamples(*job.style, job.alphabet, positions, runs);
+    // Shares of the draws a run keeps: the examples, which it never gives, are left out of them.
+    const auto given = [&](const std::string& name) {
+        return !examples.Contains(name) && !(job.rules.excluded && job.rules.excluded->Contains(name));
+    };
+    Capping capping = Cap(runs, given);
+    if (capping.mostShare > kMostShareSharp && positions.size() >= TDrawSharpness::kLongName
+        && model->sharpness().longNames != model->sharpness().usual) {
+        sharpLong = false;
+        capping = Cap(runs, given);
+    }
+    if (capping.turnedDown > kTakenOutFrom && !job.rules.unique)
+        TakeOut(capping.least, capping.cap, given);
+}
+
+// Conditions the model on the pattern and caps its likeliest names, in place of any capped before.
+NameGenerator::Impl::Capping NameGenerator::Impl::Cap(
+    const RunLayers& runs, const std::function<bool(const std::string&)>& given)
+{
+    ConditionOnPattern(*model, runs, positions, job.rules.unique, sharpLong);
+    damped.clear();
+    dampedBits.fill(0);
     // Under Illyrian two rows can spell one name (L+LL, LL+L): a name's chance is that of its rows
     // above half the line. Such names hold three L or R in a row, far too rare to come near it.
     std::unordered_map<std::string, double, NameHash, std::equal_to<>> likely;
@@ -324,10 +355,6 @@ void NameGenerator::Impl::Learn()
     };
     double least = kLikelyFrom;
     visit(least);
-    // Shares of the draws a run keeps: the examples, which it never gives, are left out of them.
-    const auto given = [&](const std::string& name) {
-        return !examples.Contains(name) && !(job.rules.excluded && job.rules.excluded->Contains(name));
-    };
     double left = 1;
     for (const auto& [name, chance] : likely)
         if (!given(name))
@@ -354,15 +381,21 @@ void NameGenerator::Impl::Learn()
         visit(least);
     }
     double turnedDown = 1 - left; // the share of the draws a run would throw back
-    for (const auto& [name, chance] : likely)
-        if (chance >= least && chance > cap && given(name)) {
+    double most = least / 2; // the chance a run keeps of its likeliest name; those not looked at are under it
+    for (const auto& [name, chance] : likely) {
+        if (!given(name))
+            continue;
+        // Only the names looked at are capped: those under the line keep their chance.
+        most = std::max(most, chance >= least ? std::min(chance, cap) : chance);
+        if (chance >= least && chance > cap) {
             damped.emplace(name, KeptShare(chance, cap));
             const std::size_t bit = DampedBit(name);
             dampedBits[bit / 64] |= std::uint64_t { 1 } << (bit % 64);
             turnedDown += chance - cap;
         }
-    if (turnedDown > kTakenOutFrom && !job.rules.unique)
-        TakeOut(least, cap, given);
+    }
+    const double kept = 1 - turnedDown;
+    return { least, cap, turnedDown, kept > 0 ? most / kept : std::numeric_limits<double>::infinity() };
 }
 
 // The rows of the likely examples and excluded names, and of the capped names, taken out of the
@@ -371,7 +404,7 @@ void NameGenerator::Impl::Learn()
 // the capped names, each taking the cap, as a group beside it.
 void NameGenerator::Impl::TakeOut(double least, double cap, const std::function<bool(const std::string&)>& given)
 {
-    ConditionOnPattern(*model, LayRuns(model->runs(), positions), positions, true);
+    ConditionOnPattern(*model, LayRuns(model->runs(), positions), positions, true, sharpLong);
     takenOut.emplace(positions);
     double taken = 0;
     VisitLikelyRows(positions, least / 2, [&](const std::uint8_t* letters, double) {

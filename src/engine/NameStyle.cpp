@@ -351,10 +351,10 @@ TDrawSharpness BuiltInDrawSharpness(TBuiltInStyle style)
     // French names drawn as sharply as the others read worst of all in blind readings (a third
     // plausible), while the judge still told them from real ones less often than the 62% it may.
     // Side by side before the same readers, sharper draws read far better: two readers of two
-    // found 47% and 58% plausible at 1.5 (1.625 for long names) against 33% and 35%. These powers,
-    // a little under those, leave the judge a point of room.
+    // found 47% and 58% plausible at 1.5 (1.625 for long names) against 33% and 35%. This power,
+    // a little under that, leaves the judge a point of room; long names take the others' power.
     if (style == bsFrench)
-        return { 1.4375, 1.5625 };
+        return { 1.4375, TDrawSharpness {}.longNames };
     return {};
 }
 

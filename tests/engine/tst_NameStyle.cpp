@@ -272,14 +272,13 @@ TEST(CutIntoLetters, DigraphsAreOneLetterUnderIllyrianOnly)
 namespace {
 
 // Every name of a small pattern by enumeration, with the chance a run gives it: the product of each
-// letter's chance after the letters before it and the end's, each sharpened as the draws weigh
-// them (more in a long name, and as `sharpness` says), over the sum for all names of the pattern, damped where that is
-// high, and weighed again without the examples. Under Illyrian two rows may spell one name. With
-// `begins`, letters of the Standard alphabet, the names begin so.
-std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet alphabet, std::string_view slots,
-    std::string_view begins = {}, TDrawSharpness sharpness = {})
+// letter's chance after the letters before it and the end's, each taken to `power`, over the sum for
+// all names of the pattern, damped where that is high, and weighed again without the examples.
+// Under Illyrian two rows may spell one name. With `begins`, letters of the Standard alphabet, the
+// names begin so. `mostShare` is set to the largest share one name keeps.
+std::map<std::string, double> ChancesAtPower(const TNameStyle& style, TAlphabet alphabet, std::string_view slots,
+    std::string_view begins, double power, double& mostShare)
 {
-    const double power = sharpness.For(slots.size());
     const TLetterModel& model = style.Model(alphabet);
     const auto& letters = AlphabetLetters(alphabet);
     const auto vowels = static_cast<std::uint8_t>(LetterTable(alphabet, lcVowel).size());
@@ -325,6 +324,7 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
     std::sort(likeliest.begin(), likeliest.end(), std::greater<>());
     const double cap = detail::CapFor(likeliest) * left;
     double kept = 0;
+    double most = 0;
     for (auto it = chance.begin(); it != chance.end();) {
         if (examples.count(it->first)) {
             it = chance.erase(it);
@@ -332,10 +332,25 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
         }
         it->second = std::min(it->second / total, cap);
         kept += it->second;
+        most = std::max(most, it->second);
         ++it;
     }
     for (auto& [name, p] : chance)
         p /= kept;
+    mostShare = most / kept;
+    return chance;
+}
+
+// The chances a run gives the names of a small pattern, drawn as sharply as `sharpness` says for
+// its length; a long pattern whose sharper draws leave one name more than kMostShareSharp of them
+// is drawn at the usual power.
+std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet alphabet, std::string_view slots,
+    std::string_view begins = {}, TDrawSharpness sharpness = {})
+{
+    double mostShare = 0;
+    auto chance = ChancesAtPower(style, alphabet, slots, begins, sharpness.For(slots.size()), mostShare);
+    if (mostShare > detail::kMostShareSharp && slots.size() >= TDrawSharpness::kLongName)
+        chance = ChancesAtPower(style, alphabet, slots, begins, sharpness.usual, mostShare);
     return chance;
 }
 
@@ -376,8 +391,9 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
 
 // The draws follow the model conditioned on the whole pattern; four letters reach past the
 // model's context, so its states are cut as they should be. A long name, its first letters fixed
-// so that the names are few enough to count, is drawn as sharply as a long name is; a style drawn
-// more sharply than most (as French names are) is drawn so. With so few examples, most of these
+// so that the names are few enough to count, is drawn as sharply as a long name is, unless that
+// crowds its draws onto a few names; a style drawn more sharply than most (as French names are) is
+// drawn so. With so few examples, most of these
 // patterns' draws would be examples or capped names, which are then taken out of the draws rather
 // than thrown back.
 TEST(LearnedStyle, DrawsEachNameAsOftenAsTheModelConditionedOnThePatternSays)
@@ -388,8 +404,13 @@ TEST(LearnedStyle, DrawsEachNameAsOftenAsTheModelConditionedOnThePatternSays)
     for (const std::string& word : words)
         learned.push_back({ word, 1 });
     // Leaving out the offensive words a list of one's own leaves out, as the chances worked out do.
-    const auto sharper = std::make_shared<const TNameStyle>(learned, words, std::vector<TExampleName> {},
-        std::shared_ptr<const detail::AvoidedWords>(plain, plain->avoided()), TDrawSharpness { 1.5, 2 });
+    const auto styleAt = [&](TDrawSharpness sharpness) {
+        return std::make_shared<const TNameStyle>(learned, words, std::vector<TExampleName> {},
+            std::shared_ptr<const detail::AvoidedWords>(plain, plain->avoided()), sharpness);
+    };
+    const auto sharper = styleAt({ 1.5, 2 });
+    // So sharp that a long pattern's draws crowd onto a few names, which is then drawn at 1.5.
+    const auto crowding = styleAt({ 1.5, 8 });
     const struct {
         TAlphabet alphabet;
         const char* slots;
@@ -404,6 +425,7 @@ TEST(LearnedStyle, DrawsEachNameAsOftenAsTheModelConditionedOnThePatternSays)
         { abStandard, "CVCCVCVC", "MARTA", plain, {} },
         { abStandard, "CVCV", "", sharper, { 1.5, 2 } },
         { abStandard, "CVCCVCVC", "MARTA", sharper, { 1.5, 2 } },
+        { abStandard, "CVCCVCVC", "MARTA", crowding, { 1.5, 8 } },
         // MARTA takes nearly all of this pattern's chance, and the other names are all under the
         // line the likeliest are looked for above.
         { abStandard, "CVCCV", "MART", plain, {} },
