@@ -20,8 +20,8 @@ struct RunLayers;
 
 // Fills each position's table and next (and, with keepChances, its chances and rows) for the
 // model, holding every run of vowels or of consonants to those the layers allow (LayRuns: the runs
-// the style's names have at that place, or the nearest). A long pattern is drawn at the long
-// names' power unless sharpLong is false, and then at the usual one (TDrawSharpness). Throws
+// the style's names have at that place, or the nearest). A long pattern is drawn at the power of
+// its length unless sharpLong is false, and then at the usual one (TDrawSharpness). Throws
 // std::length_error when the tables would be too large to index.
 void ConditionOnPattern(const TLetterModel& model, const RunLayers& runs, std::vector<Position>& positions,
     bool keepChances, bool sharpLong = true);

@@ -344,44 +344,45 @@ Part LearnPart(const Sequences& learned, const Sequences& others, std::size_t sy
     return part;
 }
 
-// Chances to the two powers of a draw. Powers of whole eighths or sixteenths are products of one
-// root of each chance, three or four square roots: std::pow would take most of the learning's
-// time on its own, and the roots a good part of it.
-void Sharpen(const std::vector<double>& chances, TDrawSharpness sharpness, std::vector<float>& usual,
-    std::vector<float>& longNames)
+// Chances to the powers of a draw. Powers of whole eighths or sixteenths are products of one root
+// of each chance, three or four square roots: std::pow would take most of the learning's time on
+// its own, and the roots a good part of it.
+void Sharpen(
+    const std::vector<double>& chances, TDrawSharpness sharpness, std::vector<float> (&drawn)[TDrawSharpness::kBands])
 {
-    usual.resize(chances.size());
-    longNames.resize(chances.size());
+    const double powers[TDrawSharpness::kBands] = { sharpness.usual, sharpness.longNames, sharpness.longest };
+    for (std::vector<float>& band : drawn)
+        band.resize(chances.size());
     const auto parts = [](double power, double roots) {
         const double whole = std::round((power - 1) * roots);
         return whole == (power - 1) * roots && whole <= roots ? static_cast<int>(whole) : -1;
     };
+    // A root to a whole power k by squaring: a handful of products for any k up to 16.
+    const auto rootTo = [](double root, int k) {
+        double product = 1;
+        for (; k > 0; k >>= 1, root *= root)
+            if (k & 1)
+                product *= root;
+        return product;
+    };
     for (const int roots : { 8, 16 }) {
-        const int first = parts(sharpness.usual, roots);
-        const int second = parts(sharpness.longNames, roots);
-        if (first < 0 || second < 0)
+        int rootsOf[TDrawSharpness::kBands];
+        for (int b = 0; b < TDrawSharpness::kBands; ++b)
+            rootsOf[b] = parts(powers[b], roots);
+        if (*std::min_element(rootsOf, rootsOf + TDrawSharpness::kBands) < 0)
             continue;
         for (std::size_t i = 0; i < chances.size(); ++i) {
             double root = std::sqrt(std::sqrt(std::sqrt(chances[i])));
             if (roots == 16)
                 root = std::sqrt(root);
-            double power = chances[i];
-            for (int k = 0;; ++k) {
-                if (k == first)
-                    usual[i] = static_cast<float>(power);
-                if (k == second)
-                    longNames[i] = static_cast<float>(power);
-                if (k >= std::max(first, second))
-                    break;
-                power *= root;
-            }
+            for (int b = 0; b < TDrawSharpness::kBands; ++b)
+                drawn[b][i] = static_cast<float>(chances[i] * rootTo(root, rootsOf[b]));
         }
         return;
     }
-    for (std::size_t i = 0; i < chances.size(); ++i) {
-        usual[i] = static_cast<float>(std::pow(chances[i], sharpness.usual));
-        longNames[i] = static_cast<float>(std::pow(chances[i], sharpness.longNames));
-    }
+    for (std::size_t i = 0; i < chances.size(); ++i)
+        for (int b = 0; b < TDrawSharpness::kBands; ++b)
+            drawn[b][i] = static_cast<float>(std::pow(chances[i], powers[b]));
 }
 
 } // namespace
@@ -393,7 +394,7 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
     , sharpness_(sharpness)
     , runs_(alphabet)
 {
-    if (!(sharpness.usual >= 1) || !(sharpness.longNames >= 1))
+    if (!(sharpness.usual >= 1) || !(sharpness.longNames >= 1) || !(sharpness.longest >= 1))
         throw std::invalid_argument("a draw's sharpness is a power of at least 1");
     std::unordered_set<std::string> spelledExamples;
     for (const std::string& word : examples)
@@ -469,27 +470,26 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
         LeanAwayFrom(chances, theirs, symbols);
     }
     chances_.assign(chances.begin(), chances.end());
-    Sharpen(chances, sharpness, drawn_, drawnLong_);
+    Sharpen(chances, sharpness, drawn_);
 
     // A name drawn ending in two letters that the names set against end in more often than these
     // do is weighed down (kEndLeanPower): only where the model's state knows both letters.
     if (!others.ends.empty()) {
         const std::vector<double> mine = EndingShares(learned, letters);
         const std::vector<double> theirs = EndingShares(others, letters);
-        std::vector<float> lean(mine.size());
-        std::vector<float> leanLong(mine.size());
-        for (std::size_t pair = 0; pair < lean.size(); ++pair) {
-            const double ratio = std::min(1.0, 2 * mine[pair] / (mine[pair] + theirs[pair]));
-            lean[pair] = static_cast<float>(std::pow(ratio, kEndLeanPower * sharpness.usual));
-            leanLong[pair] = static_cast<float>(std::pow(ratio, kEndLeanPower * sharpness.longNames));
-        }
+        const double powers[TDrawSharpness::kBands] = { sharpness.usual, sharpness.longNames, sharpness.longest };
+        std::vector<float> lean[TDrawSharpness::kBands];
+        for (int b = 0; b < TDrawSharpness::kBands; ++b)
+            for (std::size_t pair = 0; pair < mine.size(); ++pair) {
+                const double ratio = std::min(1.0, 2 * mine[pair] / (mine[pair] + theirs[pair]));
+                lean[b].push_back(static_cast<float>(std::pow(ratio, kEndLeanPower * powers[b])));
+            }
         for (std::size_t state = 0; state < states; ++state)
             if (const std::uint16_t pair
                 = learnedParts.front().lastTwo[static_cast<std::size_t>(tuples[state * count])];
-                pair != kNoPair) {
-                drawn_[state * symbols + letters] *= lean[pair];
-                drawnLong_[state * symbols + letters] *= leanLong[pair];
-            }
+                pair != kNoPair)
+                for (int b = 0; b < TDrawSharpness::kBands; ++b)
+                    drawn_[b][state * symbols + letters] *= lean[b][pair];
     }
 }
 

@@ -27,14 +27,25 @@ struct TLetterModelPart {
 // A long name is the product of more chances, so the model's long tail spreads widest there, and
 // it takes a stronger power: long names read as names more often (in blind readings, 8 to 11
 // letters plausible 38% against 22% at 1.5, and 81% against 70% at 2 rather than 1.375) while the
-// judge's figures, mostly of shorter names, barely move. A pattern whose long-name draws crowd
-// onto too few names for the cap to spread them is drawn at the usual power (kMostShareSharp).
-// Powers of whole sixteenths are worked out the quickest.
+// judge's figures, mostly of shorter names, barely move. Names of twelve letters or more, which
+// few lists hold and no reading has looked at, keep 1.375: drawn at 2, most of their draws would
+// be capped names turned down, four times as slow. A pattern whose sharper draws crowd onto too
+// few names for the cap to spread them is drawn at the usual power (kMostShareSharp). Powers of
+// whole sixteenths are worked out the quickest.
 struct TDrawSharpness {
     static constexpr std::size_t kLongName = 8;
+    static constexpr std::size_t kLongestName = 12;
+    static constexpr int kBands = 3;
     double usual = 1.25;
-    double longNames = 2; // from kLongName letters on
-    double For(std::size_t nameLength) const { return nameLength >= kLongName ? longNames : usual; }
+    double longNames = 2; // from kLongName letters to kLongestName - 1
+    double longest = 1.375; // from kLongestName letters on
+    // Which of the three powers a name of that many letters is drawn at.
+    static int Band(std::size_t nameLength) { return nameLength >= kLongestName ? 2 : nameLength >= kLongName ? 1 : 0; }
+    double For(std::size_t nameLength) const
+    {
+        const double powers[kBands] = { usual, longNames, longest };
+        return powers[Band(nameLength)];
+    }
 };
 
 // A name of an example list and how much it counts: common names more than rare ones.
@@ -111,7 +122,7 @@ public:
     // reads as letters thrown together.
     const float* drawRow(int state, std::size_t nameLength = 0) const
     {
-        const std::vector<float>& drawn = nameLength >= TDrawSharpness::kLongName ? drawnLong_ : drawn_;
+        const std::vector<float>& drawn = drawn_[static_cast<std::size_t>(TDrawSharpness::Band(nameLength))];
         return &drawn[static_cast<std::size_t>(state) * static_cast<std::size_t>(letters_ + 1)];
     }
     static constexpr double kSharpness = TDrawSharpness {}.usual;
@@ -131,8 +142,7 @@ public:
 private:
     int letters_;
     std::vector<float> chances_; // stateCount() rows of letterCount() + 1
-    std::vector<float> drawn_; // the same, sharpened
-    std::vector<float> drawnLong_; // the same, sharpened for a long name
+    std::vector<float> drawn_[TDrawSharpness::kBands]; // the same, sharpened for each band of lengths
     TDrawSharpness sharpness_;
     std::vector<std::int32_t> next_; // stateCount() rows of letterCount()
     std::vector<std::string> examples_;

@@ -191,7 +191,7 @@ struct NameGenerator::Impl {
     std::vector<Position> positions;
     std::vector<Draw> draws;
     const TLetterModel* model = nullptr;
-    bool sharpLong = true; // a long pattern drawn at the long names' power (ConditionOnPattern)
+    bool sharpLong = true; // a long pattern drawn at the power of its length (ConditionOnPattern)
     bool plain = false; // even draws that keep every name: the fastest loop
     bool wide = false;
     std::size_t maxNameBytes = 3; // CR LF, and the spare byte of a two-byte copy
@@ -329,8 +329,7 @@ void NameGenerator::Impl::Learn()
         return !examples.Contains(name) && !(job.rules.excluded && job.rules.excluded->Contains(name));
     };
     Capping capping = Cap(runs, given);
-    if (capping.mostShare > kMostShareSharp && positions.size() >= TDrawSharpness::kLongName
-        && model->sharpness().longNames != model->sharpness().usual) {
+    if (capping.mostShare > kMostShareSharp && model->sharpness().For(positions.size()) != model->sharpness().usual) {
         sharpLong = false;
         capping = Cap(runs, given);
     }

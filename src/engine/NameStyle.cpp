@@ -352,9 +352,10 @@ TDrawSharpness BuiltInDrawSharpness(TBuiltInStyle style)
     // plausible), while the judge still told them from real ones less often than the 62% it may.
     // Side by side before the same readers, sharper draws read far better: two readers of two
     // found 47% and 58% plausible at 1.5 (1.625 for long names) against 33% and 35%. This power,
-    // a little under that, leaves the judge a point of room; long names take the others' power.
+    // a little under that, leaves the judge a point of room. Names of 8 to 11 letters take the
+    // others' power, and longer ones the power French long names had before.
     if (style == bsFrench)
-        return { 1.4375, TDrawSharpness {}.longNames };
+        return { 1.4375, TDrawSharpness {}.longNames, 1.5625 };
     return {};
 }
 

@@ -185,9 +185,10 @@ TEST(LetterModel, PartsOutOfRange)
     }
 }
 
-// A draw weighs each chance by the power it is given, that of a long name from kLongName letters on:
-// whole sixteenths of a power are worked out from roots, other powers otherwise, and both must
-// agree with std::pow. A power under 1 would favour the model's tail, and is refused.
+// A draw weighs each chance by the power it is given, that of a long name from kLongName letters on
+// and that of the longest from kLongestName: whole sixteenths of a power are worked out from
+// roots, other powers otherwise, and both must agree with std::pow. A power under 1 would favour
+// the model's tail, and is refused.
 TEST(LetterModel, DrawsAtTheSharpnessItIsGiven)
 {
     const struct {
@@ -195,14 +196,18 @@ TEST(LetterModel, DrawsAtTheSharpnessItIsGiven)
         bool fine;
     } cases[] = {
         { {}, true },
-        { { 1.4375, 1.5625 }, true },
-        { { 1, 2 }, true },
-        { { 1.3, 2.2 }, true }, // not sixteenths
-        { { 0.9, 1.375 }, false },
-        { { 1.25, std::numeric_limits<double>::quiet_NaN() }, false },
+        { { 1.4375, 2, 1.5625 }, true },
+        { { 1, 2, 1.125 }, true },
+        { { 1.25, 1.5, 2 }, true }, // eighths
+        { { 1.3, 2.2, 1.7 }, true }, // not sixteenths
+        { { 1.25, 2, 1.3 }, true }, // only the longest not sixteenths
+        { { 0.9, 1.375, 1.375 }, false },
+        { { 1.25, std::numeric_limits<double>::quiet_NaN(), 1.375 }, false },
+        { { 1.25, 2, 0.5 }, false },
     };
     for (const auto& c : cases) {
-        const std::string what = std::to_string(c.sharpness.usual) + "/" + std::to_string(c.sharpness.longNames);
+        const std::string what = std::to_string(c.sharpness.usual) + "/" + std::to_string(c.sharpness.longNames) + "/"
+            + std::to_string(c.sharpness.longest);
         const auto learn
             = [&] { return TLetterModel(abStandard, kCountsOfCounts, {}, nullptr, TLetterModel::kParts, c.sharpness); };
         if (!c.fine) {
@@ -215,8 +220,11 @@ TEST(LetterModel, DrawsAtTheSharpnessItIsGiven)
             const int state = StateAfter(model, before);
             for (int symbol = 0; symbol <= model.letterCount(); ++symbol) {
                 const double chance = model.Probability(letters, symbol);
-                for (const std::size_t length : { TLetterModel::kLongName - 1, TLetterModel::kLongName }) {
-                    const double power = length < TLetterModel::kLongName ? c.sharpness.usual : c.sharpness.longNames;
+                for (const std::size_t length : { TLetterModel::kLongName - 1, TLetterModel::kLongName,
+                         TDrawSharpness::kLongestName - 1, TDrawSharpness::kLongestName }) {
+                    const double power = length < TLetterModel::kLongName ? c.sharpness.usual
+                        : length < TDrawSharpness::kLongestName           ? c.sharpness.longNames
+                                                                          : c.sharpness.longest;
                     EXPECT_NEAR(model.drawRow(state, length)[symbol] / std::pow(chance, power), 1, 1e-5)
                         << what << ": " << before << " then " << symbol << " in " << length;
                 }
@@ -264,9 +272,8 @@ TEST(LetterModel, SetAgainstOtherNamesShunsTheirEndings)
         double lean;
     } cases[] = { { "INE", 53.0 / 105 }, { "ENE", 53.0 / 105 }, { "ANA", 1 } };
     for (const auto& c : cases)
-        for (const std::size_t length : { std::size_t { 3 }, TLetterModel::kLongName }) {
-            const double power
-                = length < TLetterModel::kLongName ? TLetterModel::kSharpness : TLetterModel::kLongSharpness;
+        for (const std::size_t length : { std::size_t { 3 }, TLetterModel::kLongName, TDrawSharpness::kLongestName }) {
+            const double power = TDrawSharpness {}.For(length);
             const auto before = Letters(c.before);
             const float* drawn = set.drawRow(StateAfter(set, c.before), length);
             const double end = std::pow(set.Probability(before, set.letterCount()), power);

@@ -349,7 +349,7 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
 {
     double mostShare = 0;
     auto chance = ChancesAtPower(style, alphabet, slots, begins, sharpness.For(slots.size()), mostShare);
-    if (mostShare > detail::kMostShareSharp && slots.size() >= TDrawSharpness::kLongName)
+    if (mostShare > detail::kMostShareSharp && sharpness.For(slots.size()) != sharpness.usual)
         chance = ChancesAtPower(style, alphabet, slots, begins, sharpness.usual, mostShare);
     return chance;
 }
