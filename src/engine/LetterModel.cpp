@@ -350,7 +350,6 @@ Part LearnPart(const Sequences& learned, const Sequences& others, std::size_t sy
 void Sharpen(
     const std::vector<double>& chances, TDrawSharpness sharpness, std::vector<float> (&drawn)[TDrawSharpness::kBands])
 {
-    const double powers[TDrawSharpness::kBands] = { sharpness.usual, sharpness.longNames, sharpness.longest };
     for (std::vector<float>& band : drawn)
         band.resize(chances.size());
     const auto parts = [](double power, double roots) {
@@ -368,7 +367,7 @@ void Sharpen(
     for (const int roots : { 8, 16 }) {
         int rootsOf[TDrawSharpness::kBands];
         for (int b = 0; b < TDrawSharpness::kBands; ++b)
-            rootsOf[b] = parts(powers[b], roots);
+            rootsOf[b] = parts(sharpness.OfBand(b), roots);
         if (*std::min_element(rootsOf, rootsOf + TDrawSharpness::kBands) < 0)
             continue;
         for (std::size_t i = 0; i < chances.size(); ++i) {
@@ -382,7 +381,7 @@ void Sharpen(
     }
     for (std::size_t i = 0; i < chances.size(); ++i)
         for (int b = 0; b < TDrawSharpness::kBands; ++b)
-            drawn[b][i] = static_cast<float>(std::pow(chances[i], powers[b]));
+            drawn[b][i] = static_cast<float>(std::pow(chances[i], sharpness.OfBand(b)));
 }
 
 } // namespace
@@ -394,8 +393,9 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
     , sharpness_(sharpness)
     , runs_(alphabet)
 {
-    if (!(sharpness.usual >= 1) || !(sharpness.longNames >= 1) || !(sharpness.longest >= 1))
-        throw std::invalid_argument("a draw's sharpness is a power of at least 1");
+    for (int band = 0; band < TDrawSharpness::kBands; ++band)
+        if (!(sharpness.OfBand(band) >= 1))
+            throw std::invalid_argument("a draw's sharpness is a power of at least 1");
     std::unordered_set<std::string> spelledExamples;
     for (const std::string& word : examples)
         if (std::string spelled = SpelledFor(word, alphabet);
@@ -477,12 +477,11 @@ TLetterModel::TLetterModel(TAlphabet alphabet, const std::vector<TExampleName>& 
     if (!others.ends.empty()) {
         const std::vector<double> mine = EndingShares(learned, letters);
         const std::vector<double> theirs = EndingShares(others, letters);
-        const double powers[TDrawSharpness::kBands] = { sharpness.usual, sharpness.longNames, sharpness.longest };
         std::vector<float> lean[TDrawSharpness::kBands];
         for (int b = 0; b < TDrawSharpness::kBands; ++b)
             for (std::size_t pair = 0; pair < mine.size(); ++pair) {
                 const double ratio = std::min(1.0, 2 * mine[pair] / (mine[pair] + theirs[pair]));
-                lean[b].push_back(static_cast<float>(std::pow(ratio, kEndLeanPower * powers[b])));
+                lean[b].push_back(static_cast<float>(std::pow(ratio, kEndLeanPower * sharpness.OfBand(b))));
             }
         for (std::size_t state = 0; state < states; ++state)
             if (const std::uint16_t pair

@@ -39,13 +39,10 @@ struct TDrawSharpness {
     double usual = 1.25;
     double longNames = 2; // from kLongName letters to kLongestName - 1
     double longest = 1.375; // from kLongestName letters on
-    // Which of the three powers a name of that many letters is drawn at.
+    // Which of the three powers a name of that many letters is drawn at, and each band's power.
     static int Band(std::size_t nameLength) { return nameLength >= kLongestName ? 2 : nameLength >= kLongName ? 1 : 0; }
-    double For(std::size_t nameLength) const
-    {
-        const double powers[kBands] = { usual, longNames, longest };
-        return powers[Band(nameLength)];
-    }
+    double OfBand(int band) const { return band == 2 ? longest : band == 1 ? longNames : usual; }
+    double For(std::size_t nameLength) const { return OfBand(Band(nameLength)); }
 };
 
 // A name of an example list and how much it counts: common names more than rare ones.
