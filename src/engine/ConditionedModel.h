@@ -33,9 +33,10 @@ void ConditionOnPattern(const TLetterModel& model, const RunLayers& runs, std::v
 inline constexpr double kMostShare = 0.02;
 inline constexpr double kLikelyFrom = 0.001;
 
-// The share of a pattern's draws that no name may take: where a long name's sharper draws crowd
-// onto names too few for the cap to spread them (ALEKSANDRA's shape in a language with a handful
-// of such names), whichever one takes more, the pattern is drawn at the usual power instead.
+// Where a long pattern's sharper draws crowd onto names too few for the cap to spread them
+// (ALEKSANDRA's shape in a language with a handful of such names), so that one of them would take
+// more than this share of the draws, the pattern is drawn at the usual power instead. A quarter
+// over kMostShare leaves room for the cap's estimate of the draws a run keeps.
 inline constexpr double kMostShareSharp = 1.25 * kMostShare;
 
 // Capping names is a draw thrown back, so the names left uncapped must keep at least this share
