@@ -393,9 +393,8 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
 // model's context, so its states are cut as they should be. A long name, its first letters fixed
 // so that the names are few enough to count, is drawn as sharply as a long name is, unless that
 // crowds its draws onto a few names; a style drawn more sharply than most (as French names are) is
-// drawn so. With so few examples, most of these
-// patterns' draws would be examples or capped names, which are then taken out of the draws rather
-// than thrown back.
+// drawn so. With so few examples, most of these patterns' draws would be examples or capped names,
+// which are then taken out of the draws rather than thrown back.
 TEST(LearnedStyle, DrawsEachNameAsOftenAsTheModelConditionedOnThePatternSays)
 {
     const auto plain = StyleOf(kExamples);
