@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 namespace korvanel::detail {
@@ -271,6 +272,22 @@ std::uint32_t KeptShare(double chance, double cap)
     return static_cast<std::uint32_t>(std::min(cap / chance * 4294967296.0, 4294967295.0));
 }
 
+namespace {
+
+// How much of a table row's draws lands on each letter, read back from its alias entries: n in all,
+// a column's worth for each of its n letters.
+void ShareOfEachLetter(const AliasEntry* entries, std::size_t n, double* shares)
+{
+    std::fill_n(shares, n, 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+        const double kept = entries[j].threshold * 0x1p-32;
+        shares[j] += kept;
+        shares[OutcomeLetter(entries[j].outcome[1])] += 1 - kept;
+    }
+}
+
+} // namespace
+
 // Depth first: a prefix's chance bounds that of every row below it, so the walk never goes deeper
 // than least allows. The chances are read back from the alias tables, as the draws see them.
 void VisitLikelyRows(const std::vector<Position>& positions, double least,
@@ -287,12 +304,8 @@ void VisitLikelyRows(const std::vector<Position>& positions, double least,
         const Position& position = positions[p];
         const std::size_t n = position.letters.size();
         const AliasEntry* entries = &position.table[row];
-        double shares[kMostLetters] = {};
-        for (std::size_t j = 0; j < n; ++j) {
-            const double kept = entries[j].threshold * 0x1p-32;
-            shares[j] += kept;
-            shares[OutcomeLetter(entries[j].outcome[1])] += 1 - kept;
-        }
+        double shares[kMostLetters];
+        ShareOfEachLetter(entries, n, shares);
         for (std::size_t t = 0; t < n; ++t) {
             const double after = chance * shares[t] / static_cast<double>(n);
             if (after < least)
@@ -302,6 +315,82 @@ void VisitLikelyRows(const std::vector<Position>& positions, double least,
         }
     };
     walk(walk, 0, 0, 1.0);
+}
+
+// Thousands of words are sorted for each pattern: by their first eight bytes read as one number
+// first, which orders as the bytes do and settles nearly every comparison without a call.
+void SortNames(std::vector<std::string_view>& names)
+{
+    std::vector<std::pair<std::uint64_t, std::string_view>> keyed;
+    keyed.reserve(names.size());
+    for (const std::string_view name : names) {
+        std::uint64_t head = 0;
+        for (std::size_t i = 0; i < sizeof head; ++i)
+            head = head << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+        keyed.emplace_back(head, name);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = keyed[i].second;
+}
+
+// The names are walked together as a tree of their first bytes, so that a table row is read once
+// for all the names through it: a pattern can spell thousands of a language's words. Every way of
+// cutting a name into the positions' letters is a row of its own (under Illyrian, L+LL and LL+L
+// both spell LLL), so each is followed.
+double ChanceOfNames(const std::vector<Position>& positions, const std::vector<std::string_view>& names)
+{
+    if (positions.empty() || names.empty())
+        return 0;
+    using Names = std::vector<std::string_view>::const_iterator;
+    // [first, last) share their first `at` bytes and are sorted: those that end there come first.
+    const auto pastEnded = [](Names first, Names last, std::size_t at) {
+        while (first != last && first->size() == at)
+            ++first;
+        return first;
+    };
+    auto walk = [&](auto& self, std::size_t p, std::size_t at, Names first, Names last, std::uint32_t row,
+                    double chance) -> double {
+        if (p == positions.size())
+            return first != last && first->size() == at ? chance : 0.0;
+        first = pastEnded(first, last, at);
+        if (first == last)
+            return 0;
+        const Position& position = positions[p];
+        const std::size_t n = position.letters.size();
+        const AliasEntry* entries = &position.table[row];
+        double shares[kMostLetters];
+        ShareOfEachLetter(entries, n, shares);
+        double total = 0;
+        // A group of the names a byte at a time, and the letters that begin with it.
+        for (Names group = first; group != last;) {
+            const char byte = (*group)[at];
+            Names groupEnd = group;
+            while (groupEnd != last && (*groupEnd)[at] == byte)
+                ++groupEnd;
+            for (std::size_t t = 0; t < n; ++t) {
+                const Letter& letter = position.spelled[t];
+                if (letter.bytes[0] != byte || !(shares[t] > 0))
+                    continue;
+                Names from = group;
+                Names to = groupEnd;
+                if (letter.size > 1) {
+                    // Sorted by their next byte, past those that end after this one.
+                    const auto second = static_cast<unsigned char>(letter.bytes[1]);
+                    const auto nextByte = [at](std::string_view name) { return static_cast<unsigned char>(name[at + 1]); };
+                    from = pastEnded(from, to, at + 1);
+                    from = std::partition_point(from, to, [&](std::string_view name) { return nextByte(name) < second; });
+                    to = std::partition_point(from, to, [&](std::string_view name) { return nextByte(name) == second; });
+                }
+                if (from != to)
+                    total += self(self, p + 1, at + letter.size, from, to, OutcomeRow(entries[t].outcome[0]),
+                        chance * shares[t] / static_cast<double>(n));
+            }
+            group = groupEnd;
+        }
+        return total;
+    };
+    return walk(walk, 0, 0, names.cbegin(), names.cend(), 0, 1.0);
 }
 
 } // namespace korvanel::detail

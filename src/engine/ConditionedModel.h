@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace korvanel {
@@ -60,6 +61,11 @@ std::uint32_t KeptShare(double chance, double cap);
 // of at least least, the chance the tables really give it.
 void VisitLikelyRows(const std::vector<Position>& positions, double least,
     const std::function<void(const std::uint8_t* letters, double chance)>& visit);
+// Sorts names byte by byte, as ChanceOfNames takes them.
+void SortNames(std::vector<std::string_view>& names);
+// The chance the conditioned tables give the names together: that of every letter row that spells
+// one of them. The names are sorted (SortNames), each once.
+double ChanceOfNames(const std::vector<Position>& positions, const std::vector<std::string_view>& names);
 
 } // namespace detail
 

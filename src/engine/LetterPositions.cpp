@@ -68,10 +68,18 @@ bool CanSpell(std::string_view name, const std::vector<Position>& positions)
 
 // The style's examples and the words it avoids that the positions can spell with the runs allowed:
 // those a run must leave out.
-NameSet SpellableExamples(
-    const TNameStyle& style, TAlphabet alphabet, const std::vector<Position>& positions, const RunLayers& runs)
+NameSet SpellableExamples(const TNameStyle& style, TAlphabet alphabet, const std::vector<Position>& positions,
+    const RunLayers& runs, std::vector<std::string_view>* names)
 {
-    const auto allowed = [&](std::string_view name) { return AllowsName(runs, positions, name); };
+    NameSet examples;
+    // A word may be an example too: each name is listed once, as the set first takes it.
+    const auto allowed = [&](std::string_view name) {
+        if (!AllowsName(runs, positions, name))
+            return false;
+        if (names && NameSet::Fits(name) && !examples.Contains(name))
+            names->push_back(name);
+        return true;
+    };
     std::size_t shortest = 0;
     std::size_t longest = 0;
     for (const Position& p : positions) {
@@ -84,7 +92,6 @@ NameSet SpellableExamples(
         shortest += least;
         longest += most;
     }
-    NameSet examples;
     for (const std::string& example : style.Model(alphabet).examples())
         if (example.size() >= shortest && example.size() <= longest && CanSpell(example, positions) && allowed(example))
             examples.Insert(example);

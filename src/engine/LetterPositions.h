@@ -112,9 +112,10 @@ std::uint64_t LetterRowCount(const std::vector<Position>& positions);
 bool CanSpell(std::string_view name, const std::vector<Position>& positions);
 struct RunLayers;
 // The style's examples and the words it avoids that the positions of the alphabet can spell with
-// runs the layers allow: those a run must leave out.
-NameSet SpellableExamples(
-    const TNameStyle& style, TAlphabet alphabet, const std::vector<Position>& positions, const RunLayers& runs);
+// runs the layers allow: those a run must leave out. names, if given, gets each of them once, as
+// the style holds it.
+NameSet SpellableExamples(const TNameStyle& style, TAlphabet alphabet, const std::vector<Position>& positions,
+    const RunLayers& runs, std::vector<std::string_view>* names = nullptr);
 // The different names the positions spell. Saturates.
 std::uint64_t DistinctSpellings(const std::vector<Position>& positions);
 

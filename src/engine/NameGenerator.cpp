@@ -277,7 +277,8 @@ struct NameGenerator::Impl {
         double turnedDown = 0;
         double mostShare = 0;
     };
-    Capping Cap(const RunLayers& runs, const std::function<bool(const std::string&)>& given);
+    Capping Cap(const RunLayers& runs, const std::vector<std::string_view>& exampleNames,
+        const std::function<bool(const std::string&)>& given);
     void TakeOut(double least, double cap, const std::function<bool(const std::string&)>& given);
     bool Damped(std::string_view name) const
     {
@@ -323,23 +324,25 @@ void NameGenerator::Impl::Learn()
     model = &job.style->Model(job.alphabet);
     const RunLayers runs = LayRuns(model->runs(), positions);
     allowedRows = AllowedRows(runs, positions);
-    examples = SpellableExamples(*job.style, job.alphabet, positions, runs);
+    std::vector<std::string_view> exampleNames; // as the style holds them
+    examples = SpellableExamples(*job.style, job.alphabet, positions, runs, &exampleNames);
+    SortNames(exampleNames);
     // Shares of the draws a run keeps: the examples, which it never gives, are left out of them.
     const auto given = [&](const std::string& name) {
         return !examples.Contains(name) && !(job.rules.excluded && job.rules.excluded->Contains(name));
     };
-    Capping capping = Cap(runs, given);
+    Capping capping = Cap(runs, exampleNames, given);
     if (capping.mostShare > kMostShareSharp && model->sharpness().For(positions.size()) != model->sharpness().usual) {
         sharpLong = false;
-        capping = Cap(runs, given);
+        capping = Cap(runs, exampleNames, given);
     }
     if (capping.turnedDown > kTakenOutFrom && !job.rules.unique)
         TakeOut(capping.least, capping.cap, given);
 }
 
 // Conditions the model on the pattern and caps its likeliest names, in place of any capped before.
-NameGenerator::Impl::Capping NameGenerator::Impl::Cap(
-    const RunLayers& runs, const std::function<bool(const std::string&)>& given)
+NameGenerator::Impl::Capping NameGenerator::Impl::Cap(const RunLayers& runs,
+    const std::vector<std::string_view>& exampleNames, const std::function<bool(const std::string&)>& given)
 {
     ConditionOnPattern(*model, runs, positions, job.rules.unique, sharpLong);
     damped.clear();
@@ -354,9 +357,14 @@ NameGenerator::Impl::Capping NameGenerator::Impl::Cap(
     };
     double least = kLikelyFrom;
     visit(least);
-    double left = 1;
+    // The share of the draws a run keeps. The examples and words are left out with all their
+    // chance, however thinly it is spread: a pattern whose many words are each too unlikely to be
+    // looked at still gives them much of its chance (French names of MARIA's shape), and counting
+    // only those looked at left the cap too high, so that one name took 3.5% of the draws. Names
+    // the run is told to leave out are counted where they are looked at.
+    double left = 1 - ChanceOfNames(positions, exampleNames);
     for (const auto& [name, chance] : likely)
-        if (!given(name))
+        if (!given(name) && !examples.Contains(name))
             left -= chance;
     left = std::max(left, kLikelyFrom);
     // A pattern whose examples hold most of its chance (ALEKSANDRA's shape in a language that has

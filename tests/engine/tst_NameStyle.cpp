@@ -5,8 +5,11 @@
 #include "engine/AlphabetLetters.h"
 #include "engine/ConditionedModel.h"
 #include "engine/JobLimits.h"
+#include "engine/LetterModel.h"
+#include "engine/LetterRuns.h"
 #include "engine/NameGenerator.h"
 #include "engine/NameSet.h"
+#include "engine/NameRules.h"
 #include "engine/NameStyle.h"
 
 #include <gtest/gtest.h>
@@ -311,10 +314,11 @@ std::map<std::string, double> ChancesAtPower(const TNameStyle& style, TAlphabet 
         }
     };
     walk(walk, 1.0);
-    // The cap on the likeliest names, over the names a run gives.
+    // The cap on the likeliest names, over the names a run gives: the examples are left out with
+    // all their chance.
     double left = 1;
     for (const auto& [name, p] : chance)
-        if (examples.count(name) && p / total >= detail::kLikelyFrom / 2)
+        if (examples.count(name))
             left -= p / total;
     left = std::max(left, detail::kLikelyFrom);
     std::vector<double> likeliest;
@@ -573,6 +577,71 @@ TEST(BuiltInStyle, NeverGivesAWordOfItsLanguage)
         job.rules.unique = true;
         EXPECT_EQ(most, DistinctNames(job));
         EXPECT_EQ(given.size(), most);
+    }
+}
+
+// The chance of a set of names, as the cap counts the examples a run leaves out, is that of every
+// row the tables draw that spells one: under Illyrian L+LL and LL+L both spell ALLLA.
+TEST(LearnedStyle, ChanceOfNamesIsThatOfEveryRowThatSpellsOne)
+{
+    const auto style = StyleOf(kExamples);
+    const TLetterModel& model = style->Model(abIllyrian);
+    TGenerationJob job = JobOf(abIllyrian, "VCCV", 1);
+    job.style = style;
+    std::vector<detail::Position> positions = detail::SpelledPositions(job);
+    detail::ConditionOnPattern(model, detail::LayRuns(model.runs(), positions), positions, false);
+    std::map<std::string, double> chance;
+    std::map<std::string, int> rows;
+    detail::VisitLikelyRows(positions, 1e-300, [&](const std::uint8_t* letters, double p) {
+        std::string name;
+        for (std::size_t k = 0; k < positions.size(); ++k)
+            name.append(positions[k].spelled[letters[k]].bytes, positions[k].spelled[letters[k]].size);
+        chance[name] += p;
+        ++rows[name];
+    });
+    ASSERT_EQ(rows["ALLLA"], 2);
+    ASSERT_GT(chance["ALLLLA"], 0);
+    ASSERT_GT(chance["ANN\xCB"], 0);
+    std::vector<std::string_view> every;
+    for (const auto& [name, p] : chance)
+        every.push_back(name);
+    const struct {
+        std::vector<std::string_view> names; // sorted
+        double chance;
+    } cases[] = {
+        { every, 1.0 },
+        { { "ALLLA" }, chance["ALLLA"] },
+        { { "ALLLA", "ANNA", "ARTA" }, chance["ALLLA"] + chance["ANNA"] + chance["ARTA"] },
+        // Too short, LL+LL, too long, a longer name, and the pattern's name that both are prefixes of.
+        { { "ALA", "ALLLLA", "ALLLLLA", "ANN\xCB", "ANN\xCBS" }, chance["ALLLLA"] + chance["ANN\xCB"] },
+        { {}, 0.0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(detail::ChanceOfNames(positions, c.names), c.chance, 1e-12) << c.names.size();
+}
+
+// No name takes much more than the cap's share of a pattern's draws, in every built-in style, on
+// short shapes whose names and words hold most of the chance. French names of MARIA's shape gave
+// FELIE 3.5% of them while the cap counted only the words likely enough to be looked at: the many
+// words under that line held most of what was left.
+TEST(BuiltInStyle, NoNameTakesMoreThanItsShareOfAPatternsDraws)
+{
+    constexpr std::int64_t kDraws = 50'000;
+    constexpr double kMostShareSeen = 0.03;
+    const char* const shapes[] = { "CVCVV", "CVVC", "CVV", "VCV", "VCCV", "CVCC" };
+    for (int s = 0; s < kBuiltInStyleCount; ++s) {
+        const auto style = static_cast<TBuiltInStyle>(s);
+        for (const char* slots : shapes) {
+            SCOPED_TRACE(std::string(BuiltInStyleName(style)) + " " + slots);
+            SeedRandom(static_cast<std::uint64_t>(s) + 1);
+            TGenerationJob job = JobOf(abStandard, slots, kDraws);
+            job.style = BuiltInStyle(style);
+            std::map<std::string, std::int64_t> seen;
+            std::int64_t most = 0;
+            for (const std::string& name : NameLines(GenerateNames(job)))
+                most = std::max(most, ++seen[name]);
+            EXPECT_LE(static_cast<double>(most), kMostShareSeen * kDraws);
+        }
     }
 }
 
