@@ -5,9 +5,12 @@
 // to three letters with the start and end of a name, learns on four fifths of the real and the made
 // names which is which and guesses the last fifth, five times over: the share it gets right is
 // printed (50% means it cannot tell them apart), beside letters at random and beside the real
-// names of the learned half. Also the share of different names among those made. A list is cut
-// several times (--cuts, default 6) and the means printed: one cut of a small list swings by a few
-// points.
+// names of the learned half. A list holds each name once, so the names it is judged against are
+// made with no name twice: a name drawn twice, once in the fifth guessed and once among those
+// learned, would be told by its copy, which says how often names repeat rather than how they
+// sound. What the judge gets right against names drawn as a run draws them, repeats and all, is
+// printed beside it, and the share of different names among those. A list is cut several times
+// (--cuts, default 6) and the means printed: one cut of a small list swings by a few points.
 //
 // For the built-in styles the women's and men's lists are cut the same way and each judged so
 // against names of its sex (set against the other sex's learned half, as the program's are). A
@@ -50,8 +53,10 @@ namespace {
 TAlphabet gAlphabet = abStandard;
 std::uint64_t gSeed = 2026;
 
-// Names of the shapes given, as many of each as given, from a style or at random.
-std::vector<std::string> MadeLike(const std::vector<std::string>& real, std::shared_ptr<const TNameStyle> style)
+// Names of the shapes given, as many of each as given, from a style or at random; with distinct,
+// no name twice.
+std::vector<std::string> MadeLike(
+    const std::vector<std::string>& real, std::shared_ptr<const TNameStyle> style, bool distinct = false)
 {
     std::map<std::string, std::int64_t> shapes;
     for (const std::string& name : real)
@@ -60,6 +65,7 @@ std::vector<std::string> MadeLike(const std::vector<std::string>& real, std::sha
     for (const auto& [shape, count] : shapes) {
         TGenerationJob job = JobFor(gAlphabet, NormalizeSlots(*SlotsFromText(shape)), count);
         job.style = style;
+        job.rules.unique = distinct;
         std::string text;
         NameGenerator(job).Generate(count, text);
         for (std::string& name : NameLines(text))
@@ -148,18 +154,20 @@ void JudgeAgainst(const char* title, const std::vector<TExampleName>& names, TBu
     for (const TExampleName& name : names)
         if (!ShapeOf(name.word, gAlphabet).empty())
             real.push_back(SpelledFor(name.word, gAlphabet));
-    const std::vector<std::string> learned = MadeLike(real, BuiltInStyle(style, sex));
+    const std::vector<std::string> learned = MadeLike(real, BuiltInStyle(style, sex), true);
+    const std::vector<std::string> repeating = MadeLike(real, BuiltInStyle(style, sex));
     const std::vector<std::string> random = MadeLike(real, nullptr);
-    std::printf("%s: %zu real names; told apart from the style's names %.1f%%, from letters at random %.1f%%; "
-                "different names %.1f%% (real %.1f%%)\n",
-        title, real.size(), TellApart(real, learned), TellApart(real, random), DifferentShare(learned),
-        DifferentShare(real));
+    std::printf("%s: %zu real names; told apart from the style's names %.1f%% (with repeats %.1f%%), from letters "
+                "at random %.1f%%; different names with repeats %.1f%% (real %.1f%%)\n",
+        title, real.size(), TellApart(real, learned), TellApart(real, repeating), TellApart(real, random),
+        DifferentShare(repeating), DifferentShare(real));
 }
 
 // What one cut of a list shows; summed over cuts, then printed as means.
 struct ListFigures {
     double unseen = 0;
     double learned = 0;
+    double repeating = 0;
     double random = 0;
     double otherHalf = 0;
     double madeDifferent = 0;
@@ -172,16 +180,18 @@ void JudgeList(const Halves& halves, ListFigures& figures, std::shared_ptr<const
 {
     if (!style)
         style = StyleOf(halves.learned, {}, sharpness);
-    const std::vector<std::string> learned = MadeLike(halves.unseen, style);
+    const std::vector<std::string> learned = MadeLike(halves.unseen, style, true);
+    const std::vector<std::string> repeating = MadeLike(halves.unseen, style);
     const std::vector<std::string> random = MadeLike(halves.unseen, nullptr);
     std::vector<std::string> otherHalf;
     for (const TExampleName& name : halves.learned)
         otherHalf.push_back(SpelledFor(name.word, gAlphabet));
     figures.unseen += static_cast<double>(halves.unseen.size());
     figures.learned += TellApart(halves.unseen, learned);
+    figures.repeating += TellApart(halves.unseen, repeating);
     figures.random += TellApart(halves.unseen, random);
     figures.otherHalf += TellApart(halves.unseen, otherHalf);
-    figures.madeDifferent += DifferentShare(learned);
+    figures.madeDifferent += DifferentShare(repeating);
     figures.realDifferent += DifferentShare(halves.unseen);
     figures.cuts += 1;
 }
@@ -189,10 +199,10 @@ void JudgeList(const Halves& halves, ListFigures& figures, std::shared_ptr<const
 void PrintList(const char* title, const ListFigures& figures)
 {
     const double cuts = figures.cuts;
-    std::printf("%s: %.0f real names; told apart from learned names %.1f%%, from letters at random %.1f%%, "
-                "from the other half %.1f%%; different names %.1f%% (real %.1f%%)\n",
-        title, figures.unseen / cuts, figures.learned / cuts, figures.random / cuts, figures.otherHalf / cuts,
-        figures.madeDifferent / cuts, figures.realDifferent / cuts);
+    std::printf("%s: %.0f real names; told apart from learned names %.1f%% (with repeats %.1f%%), from letters at "
+                "random %.1f%%, from the other half %.1f%%; different names with repeats %.1f%% (real %.1f%%)\n",
+        title, figures.unseen / cuts, figures.learned / cuts, figures.repeating / cuts, figures.random / cuts,
+        figures.otherHalf / cuts, figures.madeDifferent / cuts, figures.realDifferent / cuts);
 }
 
 std::vector<TExampleName> Read(const std::string& path)
