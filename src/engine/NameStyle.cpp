@@ -348,14 +348,18 @@ std::string_view BuiltInCommonWords(TBuiltInStyle style)
 
 TDrawSharpness BuiltInDrawSharpness(TBuiltInStyle style)
 {
-    // French names drawn as sharply as the others read worst of all in blind readings (a third
-    // plausible), while the judge still told them from real ones less often than the 62% it may.
-    // Side by side before the same readers, sharper draws read far better: two readers of two
-    // found 47% and 58% plausible at 1.5 (1.625 for long names) against 33% and 35%. This power,
-    // a little under that, leaves the judge a point of room. Names of 8 to 11 letters take the
-    // others' power, and longer ones the power French long names had before.
+    // Sharper draws read as names more often, and names under eight letters are most of what the
+    // judge sees. Once it judged names drawn with no name twice against the real ones (a list holds
+    // each name once), it had room for English and French names of that length at 1.625: read side
+    // by side by four new readers of each language, they were plausible 73% of the time against
+    // 64% at 1.25 (English), and 52% against 44% at 1.4375 (French), with the judge at 58.1-58.7%
+    // and 60.2-61.2%. Albanian names at 1.375 read no better (67% against 72%, two readers), and
+    // the judge has a point of room left there, so they keep 1.25. Names of 8 to 11 letters take
+    // the others' power, and longer French ones the power French long names had before.
+    if (style == bsEnglish)
+        return { 1.625, TDrawSharpness {}.longNames, TDrawSharpness {}.longest };
     if (style == bsFrench)
-        return { 1.4375, TDrawSharpness {}.longNames, 1.5625 };
+        return { 1.625, TDrawSharpness {}.longNames, 1.5625 };
     return {};
 }
 
