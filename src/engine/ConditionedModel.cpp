@@ -377,10 +377,13 @@ double ChanceOfNames(const std::vector<Position>& positions, const std::vector<s
                 if (letter.size > 1) {
                     // Sorted by their next byte, past those that end after this one.
                     const auto second = static_cast<unsigned char>(letter.bytes[1]);
-                    const auto nextByte = [at](std::string_view name) { return static_cast<unsigned char>(name[at + 1]); };
+                    const auto nextByte
+                        = [at](std::string_view name) { return static_cast<unsigned char>(name[at + 1]); };
                     from = pastEnded(from, to, at + 1);
-                    from = std::partition_point(from, to, [&](std::string_view name) { return nextByte(name) < second; });
-                    to = std::partition_point(from, to, [&](std::string_view name) { return nextByte(name) == second; });
+                    from = std::partition_point(
+                        from, to, [&](std::string_view name) { return nextByte(name) < second; });
+                    to = std::partition_point(
+                        from, to, [&](std::string_view name) { return nextByte(name) == second; });
                 }
                 if (from != to)
                     total += self(self, p + 1, at + letter.size, from, to, OutcomeRow(entries[t].outcome[0]),

@@ -8,8 +8,8 @@
 #include "engine/LetterModel.h"
 #include "engine/LetterRuns.h"
 #include "engine/NameGenerator.h"
-#include "engine/NameSet.h"
 #include "engine/NameRules.h"
+#include "engine/NameSet.h"
 #include "engine/NameStyle.h"
 
 #include <gtest/gtest.h>
