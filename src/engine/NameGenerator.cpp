@@ -363,9 +363,10 @@ NameGenerator::Impl::Capping NameGenerator::Impl::Cap(const RunLayers& runs,
     // only those looked at left the cap too high, so that one name took 3.5% of the draws. Names
     // the run is told to leave out are counted where they are looked at.
     double left = 1 - ChanceOfNames(positions, exampleNames);
-    for (const auto& [name, chance] : likely)
-        if (!given(name) && !examples.Contains(name))
-            left -= chance;
+    if (job.rules.excluded)
+        for (const auto& [name, chance] : likely)
+            if (job.rules.excluded->Contains(name) && !examples.Contains(name))
+                left -= chance;
     left = std::max(left, kLikelyFrom);
     // A pattern whose examples hold most of its chance (ALEKSANDRA's shape in a language that has
     // it) leaves a handful of names above the line and the rest spread thin under it: the cap

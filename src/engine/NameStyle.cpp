@@ -352,10 +352,11 @@ TDrawSharpness BuiltInDrawSharpness(TBuiltInStyle style)
     // judge sees. Once it judged names drawn with no name twice against the real ones (a list holds
     // each name once), it had room for English and French names of that length at 1.625: read side
     // by side by four new readers of each language, they were plausible 73% of the time against
-    // 64% at 1.25 (English), and 52% against 44% at 1.4375 (French), with the judge at 58.1-58.7%
-    // and 60.2-61.2%. Albanian names at 1.375 read no better (67% against 72%, two readers), and
-    // the judge has a point of room left there, so they keep 1.25. Names of 8 to 11 letters take
-    // the others' power, and longer French ones the power French long names had before.
+    // 64% at 1.25 (English), and 52% against 44% at 1.4375 (French), with the judge at 58.2-58.6%
+    // and 60.3-61.2% over four seeds. Albanian names at 1.375 read no better (67% against 72%, two
+    // readers), and under the Illyrian alphabet the judge is on its limit at 1.25 already
+    // (59.7-60.5%), so they keep it. Names of 8 to 11 letters take the others' power, and longer
+    // French ones the power French long names had before.
     if (style == bsEnglish)
         return { 1.625, TDrawSharpness {}.longNames, TDrawSharpness {}.longest };
     if (style == bsFrench)
