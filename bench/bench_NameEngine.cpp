@@ -194,6 +194,7 @@ BENCHMARK_CAPTURE(BM_LearnStyleModel, albanian_illyrian, bsAlbanian, abIllyrian,
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConditionOnPattern, english, bsEnglish, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConditionOnPattern, albanian_illyrian, bsAlbanian, abIllyrian)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConditionOnPattern, english_illyrian, bsEnglish, abIllyrian)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareStyleFrom100000Names)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, standard, abStandard)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainBaseline, illyrian, abIllyrian)->Unit(benchmark::kMillisecond);

@@ -35,8 +35,9 @@ template <class Put> void BuildAliasTable(const double* weights, std::size_t siz
     std::size_t largeCount = 0;
     // Whether a column is small is as good as random: each is put on both stacks and only the count
     // of one moves, where a branch would be mispredicted often.
+    const double scale = static_cast<double>(size) / total; // one division a row, not one a column
     for (std::size_t i = 0; i < size; ++i) {
-        scaled[i] = weights[i] * static_cast<double>(size) / total;
+        scaled[i] = weights[i] * scale;
         const bool isSmall = scaled[i] < 1;
         small[smallCount] = static_cast<std::uint32_t>(i);
         large[largeCount] = static_cast<std::uint32_t>(i);

@@ -57,6 +57,20 @@ struct Draw {
     std::uint32_t threshold; // 65536 % size: lane values below it are rejected (even draws)
 };
 
+// Two letters of neighbouring positions spelled at once, up to four bytes copied whole.
+struct LetterPair {
+    char bytes[4];
+    std::uint32_t size;
+};
+
+// For each pair of positions (0 and 1, 2 and 3, ...), the spelling of every two letters they
+// can hold, by first letter then second: a learned name with two-byte letters is spelled a pair
+// at a time, half the lookups and dependent writes of a letter at a time.
+struct PairSpelling {
+    std::vector<std::vector<LetterPair>> pairs;
+    std::vector<std::uint32_t> seconds; // letters at the second position of each pair
+};
+
 // Some letters are two bytes, so with Wide each letter is copied as two bytes and the write
 // position advances by its real size; what follows overwrites the spare byte. Returns that size.
 template <bool Wide> inline std::size_t PutLetter(char* out, const Letter& letter)
@@ -73,7 +87,7 @@ template <bool Wide> inline std::size_t PutLetter(char* out, const Letter& lette
 // Room for one name and the spare byte of a two-byte copy, rounded up so that a name is copied
 // in one fixed-size move.
 constexpr std::size_t kNameRoom = 32;
-static_assert(kNameRoom >= 2 * kSlotCount + 1);
+static_assert(kNameRoom >= 2 * kSlotCount + 2); // a pair's four bytes copied at the last pair
 // Learned names are drawn several at a time: each letter waits for a table entry that the letter
 // before it chose, and drawing names side by side keeps several of those loads under way at once:
 // eight, as the tables of a longer context no longer fit the nearest cache.
@@ -128,7 +142,7 @@ template <class MakeName>
 // generator.
 template <bool Wide, bool Learned, int Count, int Groups = 1>
 inline void DrawNames(char (*names)[kNameRoom], std::size_t* sizes, const Draw* positions, int positionCount,
-    LaneDraws& draw, RandomState* groupEnds = nullptr)
+    LaneDraws& draw, RandomState* groupEnds = nullptr, const PairSpelling* spelling = nullptr)
 {
     constexpr int kNames = Count * Groups;
     // Local copies: the letters are written through char pointers, which may alias anything, so
@@ -175,10 +189,25 @@ inline void DrawNames(char (*names)[kNameRoom], std::size_t* sizes, const Draw* 
             }
         }
     }
-    if constexpr (kSpellAfter)
-        for (int c = 0; c < kNames; ++c)
-            for (int k = 0; k < positionCount; ++k)
-                at[c] += PutLetter<true>(names[c] + at[c], positions[k].letters[picks[c][k]]);
+    if constexpr (kSpellAfter) {
+        const int pairCount = positionCount / 2;
+        for (int j = 0; j < pairCount; ++j) {
+            const LetterPair* pairs = spelling->pairs[static_cast<std::size_t>(j)].data();
+            const std::uint32_t seconds = spelling->seconds[static_cast<std::size_t>(j)];
+#pragma GCC unroll 16
+            for (int c = 0; c < kNames; ++c) {
+                const LetterPair& pair = pairs[picks[c][2 * j] * seconds + picks[c][2 * j + 1]];
+                std::memcpy(names[c] + at[c], pair.bytes, 4);
+                at[c] += pair.size;
+            }
+        }
+        if (positionCount % 2) {
+            const Letter* letters = positions[positionCount - 1].letters;
+#pragma GCC unroll 16
+            for (int c = 0; c < kNames; ++c)
+                at[c] += PutLetter<true>(names[c] + at[c], letters[picks[c][positionCount - 1]]);
+        }
+    }
     for (int c = 0; c < kNames; ++c)
         sizes[c] = at[c];
     draw = random;
@@ -190,6 +219,7 @@ struct NameGenerator::Impl {
     TGenerationJob job;
     std::vector<Position> positions;
     std::vector<Draw> draws;
+    PairSpelling spelling; // learned names with two-byte letters
     const TLetterModel* model = nullptr;
     bool sharpLong = true; // a long pattern drawn at the power of its length (ConditionOnPattern)
     bool plain = false; // even draws that keep every name: the fastest loop
@@ -311,6 +341,20 @@ NameGenerator::Impl::Impl(const TGenerationJob& from)
         const auto size = static_cast<std::uint32_t>(p.letters.size());
         draws.push_back({ p.table.data(), p.spelled.data(), size, 65536u % size });
     }
+    if (wide && model)
+        for (std::size_t k = 0; k + 1 < positions.size(); k += 2) {
+            const std::vector<Letter>& first = positions[k].spelled;
+            const std::vector<Letter>& second = positions[k + 1].spelled;
+            std::vector<LetterPair>& pairs = spelling.pairs.emplace_back();
+            for (const Letter& a : first)
+                for (const Letter& b : second) {
+                    LetterPair& pair = pairs.emplace_back();
+                    std::memcpy(pair.bytes, a.bytes, 2);
+                    std::memcpy(pair.bytes + a.size, b.bytes, 2);
+                    pair.size = a.size + b.size;
+                }
+            spelling.seconds.push_back(static_cast<std::uint32_t>(second.size()));
+        }
     const std::uint64_t scaled = SaturatingMultiply(rows, kGuardPerRow);
     guard = scaled > kSaturated - kGuardBase ? kSaturated : kGuardBase + scaled;
     if (model)
@@ -548,7 +592,7 @@ TRunEnd NameGenerator::Impl::Fill(std::int64_t count, std::string& text, TProgre
                         --groupsAhead;
                     } else {
                         DrawNames<Wide, Learned, kSideBySide, kLearnedGroups>(
-                            candidates, sizes, draws.data(), positionCount, draw, groupEnds);
+                            candidates, sizes, draws.data(), positionCount, draw, groupEnds, &spelling);
                         draw = LaneDraws(groupEnds[0]);
                         candidateCount = kSideBySide;
                         groupsAhead = kLearnedGroups - 1;

@@ -398,10 +398,13 @@ std::map<std::string, double> ExactChances(const TNameStyle& style, TAlphabet al
 // so that the names are few enough to count, is drawn as sharply as a long name is, unless that
 // crowds its draws onto a few names; a style drawn more sharply than most (as French names are) is
 // drawn so. With so few examples, most of these patterns' draws would be examples or capped names,
-// which are then taken out of the draws rather than thrown back.
+// which are then taken out of the draws rather than thrown back. Names full of two-byte letters
+// under Illyrian are drawn several side by side and spelled two letters at a time.
 TEST(LearnedStyle, DrawsEachNameAsOftenAsTheModelConditionedOnThePatternSays)
 {
     const auto plain = StyleOf(kExamples);
+    const auto twoByte = StyleOf("Shpend\nDhurata\nLlazar\nGjergj\nXhevat\nZhaneta\nThanas\nRrok\nNjomza\nLlesh\n"
+                                 "Xhemile\nShaqe\nGjyla\nDhimitra\nThoma\nRrahman\n");
     const std::vector<std::string> words = ReadNameList(kExamples).words;
     std::vector<TExampleName> learned;
     for (const std::string& word : words)
@@ -432,6 +435,8 @@ TEST(LearnedStyle, DrawsEachNameAsOftenAsTheModelConditionedOnThePatternSays)
         // MARTA takes nearly all of this pattern's chance, and the other names are all under the
         // line the likeliest are looked for above.
         { abStandard, "CVCCV", "MART", plain, {} },
+        { abIllyrian, "CVC", "", twoByte, {} },
+        { abIllyrian, "CVCV", "", twoByte, {} },
     };
     for (const auto& c : cases) {
         const auto& style = c.style;
