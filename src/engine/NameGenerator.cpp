@@ -262,7 +262,11 @@ struct NameGenerator::Impl {
     static std::size_t DampedBit(std::string_view name)
     {
         std::uint64_t head = 0;
-        std::memcpy(&head, name.data(), std::min<std::size_t>(name.size(), sizeof head));
+        // A copy of a fixed size is one load; most names drawn are that long.
+        if (name.size() >= sizeof head)
+            std::memcpy(&head, name.data(), sizeof head);
+        else
+            std::memcpy(&head, name.data(), name.size());
         return static_cast<std::size_t>(((head ^ name.size()) * 0x9E3779B97F4A7C15ULL) >> (64 - kDampedBits));
     }
 
