@@ -105,11 +105,14 @@ constexpr std::uint32_t kNoStep = 0xFFFFFFFFu;
 
 // The states that can stand before each position, found walking forwards; each position's next
 // then holds, for each such state and letter, the index of the state after it among those before
-// the next position, or kNoStep where the runs do not allow the letter. chances holds, by
-// position, state and letter, the model's draw weight of each letter there, read here while the
+// the next position, or kNoStep where the runs do not allow the letter. chances holds, for each
+// position by state and letter, the model's draw weight of each letter there, read here while the
 // row is at hand so that the walk back reads them in order.
+// A vector a position, each sized once and written whole: one vector for all was copied again at
+// every doubling, and zeroed first.
+using StepChances = std::vector<float, UninitialisedAllocator<float>>;
 std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const RunLayers& runs,
-    std::vector<Position>& positions, std::size_t drawnAs, std::vector<float>& chances)
+    std::vector<Position>& positions, std::size_t drawnAs, std::vector<StepChances>& chances)
 {
     const std::size_t last = positions.size();
     std::vector<std::vector<State>> states(last + 1);
@@ -117,7 +120,7 @@ std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const
     // The states after a position by model state: the first index, then a chain through `chained`.
     std::vector<std::int32_t> firstOf(model.stateCount(), -1);
     std::vector<std::int32_t> chained;
-    chances.clear();
+    chances.resize(last);
     for (std::size_t p = 0; p < last; ++p) {
         Position& position = positions[p];
         const std::size_t n = position.letters.size();
@@ -127,8 +130,8 @@ std::vector<std::vector<State>> ReachableStates(const TLetterModel& model, const
         const std::vector<State>& here = states[p];
         position.next.resize(here.size() * n);
         std::uint32_t* next = position.next.data();
-        chances.resize(chances.size() + here.size() * n);
-        float* chance = &chances[chances.size() - here.size() * n];
+        chances[p].resize(here.size() * n);
+        float* chance = chances[p].data();
         chained.clear();
         for (std::size_t s = 0; s < here.size(); ++s) {
             if (s + kPrefetchAhead < here.size()) {
@@ -175,7 +178,7 @@ void ConditionOnPattern(const TLetterModel& model, const RunLayers& runs, std::v
 {
     const std::size_t last = positions.size();
     const std::size_t drawnAs = sharpLong ? last : 0; // the name length whose draw weights are read
-    std::vector<float> stepChances; // by position, state and letter: the model's draw weight of the letter
+    std::vector<StepChances> stepChances; // by position, then state and letter: the model's draw weight of the letter
     const std::vector<std::vector<State>> states = ReachableStates(model, runs, positions, drawnAs, stepChances);
     // ahead[s]: the total chance, up to a factor, of what can follow state s of the next position,
     // and, when the chances are kept, rowsAhead[s] the letter rows that can.
@@ -187,13 +190,11 @@ void ConditionOnPattern(const TLetterModel& model, const RunLayers& runs, std::v
     std::vector<double> totals;
     std::vector<std::uint64_t> rowsHere;
     double weights[kMostLetters];
-    std::size_t chancesEnd = stepChances.size();
     for (std::size_t p = last; p-- > 0;) {
         Position& position = positions[p];
         const std::size_t n = position.letters.size();
         const std::size_t following = p + 1 < last ? positions[p + 1].letters.size() : 0;
-        const float* chancesHere = &stepChances[chancesEnd - states[p].size() * n];
-        chancesEnd -= states[p].size() * n;
+        const float* chancesHere = stepChances[p].data();
         position.table.resize(states[p].size() * n);
         if (keepChances) {
             position.chances.resize(states[p].size() * n);

@@ -98,7 +98,7 @@ struct Position {
     // letter among those before the next position, and, with no name twice, each entry's chance
     // and the letter rows through it that the style's runs allow.
     std::vector<AliasEntry, UninitialisedAllocator<AliasEntry>> table;
-    std::vector<std::uint32_t> next;
+    std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> next;
     std::vector<double> chances;
     std::vector<std::uint64_t> rowsVia;
 };
