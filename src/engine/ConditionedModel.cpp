@@ -248,7 +248,7 @@ void ConditionOnPattern(const TLetterModel& model, const RunLayers& runs, std::v
 
 // With the k likeliest names capped at x and the rest as they are, each capped name takes
 // x / (k x + 1 - S) of the draws, S the chance of the k: x = share (1 - S) / (1 - k share).
-double CapFor(const std::vector<double>& likeliest)
+double CapFor(const std::vector<double>& likeliest, double leastRest)
 {
     if (likeliest.empty() || likeliest.front() <= kMostShare)
         return std::numeric_limits<double>::infinity();
@@ -258,7 +258,7 @@ double CapFor(const std::vector<double>& likeliest)
         const double rest = 1 - above;
         const double room = 1 - static_cast<double>(k) * kMostShare;
         // Where the names below are too few to make up the rest, the capped names count alike.
-        if (!(room > 0) || rest < kLeastRest)
+        if (!(room > 0) || rest < leastRest)
             return likeliest[k - 1];
         const double cap = kMostShare * rest / room;
         if (k == likeliest.size() || cap >= likeliest[k])

@@ -41,18 +41,24 @@ inline constexpr double kLikelyFrom = 0.001;
 inline constexpr double kMostShareSharp = 1.25 * kMostShare;
 
 // Capping names is a draw thrown back, so the names left uncapped must keep at least this share
-// of the chance: else the names that make up most of it count alike instead, so that a run does
-// not throw back nearly every draw.
+// of the chance: else the names that make up most of it count alike instead, so that a run with no
+// name twice does not throw back nearly every draw. A run that may repeat names takes such draws
+// out instead (TakeOut), and asks for no share.
 inline constexpr double kLeastRest = 0.01;
 // Where the cap falls below kLikelyFrom, names down to it are looked at, but none under this.
 inline constexpr double kDeepestLook = 2e-5;
+// A run that may repeat names looks as deep as its cap asks, down to this share of the chance it
+// gives; it counts that chance as at least kLeastLeftRepeating, where one with no name twice
+// counts it as at least kLikelyFrom.
+inline constexpr double kDeepestLookRepeating = 1e-9;
+inline constexpr double kLeastLeftRepeating = 1e-9;
 
 // The cap for a pattern whose likeliest names have these chances, highest first, the rest being
 // names less likely than the last of them: infinity where none needs one. Where even capped alike
 // the names cannot keep under kMostShare (a pattern of few names), or the names below them are too
-// few to make up the rest (kLeastRest), the cap is the lowest of those capped, which then count
+// few to make up the rest (leastRest), the cap is the lowest of those capped, which then count
 // alike. The cap may fall under the last of them: the names below are then to be looked at too.
-double CapFor(const std::vector<double>& likeliest);
+double CapFor(const std::vector<double>& likeliest, double leastRest = kLeastRest);
 // The share of the draws of a name of that chance that a run keeps under the cap: a draw is kept
 // when 32 random bits fall below it.
 std::uint32_t KeptShare(double chance, double cap);

@@ -415,25 +415,47 @@ NameGenerator::Impl::Capping NameGenerator::Impl::Cap(const RunLayers& runs,
         for (const auto& [name, chance] : likely)
             if (job.rules.excluded->Contains(name) && !examples.Contains(name))
                 left -= chance;
-    left = std::max(left, kLikelyFrom);
+    const bool repeating = !job.rules.unique;
+    left = std::max(left, repeating ? kLeastLeftRepeating : kLikelyFrom);
     // A pattern whose examples hold most of its chance (ALEKSANDRA's shape in a language that has
     // it) leaves a handful of names above the line and the rest spread thin under it: the cap
     // then falls under the line, and the names down to it are looked at and capped too. Where
     // they hold nearly all of it (MARTA, of MART and a vowel), a name under the line may take
     // more than its share of the draws once they are left out, with none above it: the names
     // are looked for deeper.
+    // A run that may give a name twice takes the capped names out of its draws where nearly all
+    // of them would be thrown back (TakeOut), so it keeps the cap wherever the pattern has names
+    // enough to spread it. The names below may make up the rest however thin they are spread:
+    // counted alike instead, a handful of names kept far more than the cap's share (twelve English
+    // men's names of ALEKSANDRA's shape 7% of the draws each). They are looked for as deep as the
+    // cap asks, a depth that stays in proportion to the chance the run gives: a pattern whose
+    // examples hold all but a thousandth of it still spreads its draws. And a name just under the
+    // line, looked at but not capped, counts for how deep to look (Finnish women's names of
+    // SAINA's shape under Illyrian, 3% of the draws). Where the names down to the deepest still
+    // cannot spread it (a pattern of a few dozen names), all of them count alike.
+    const double deepest = repeating ? kDeepestLookRepeating * left : kDeepestLook;
     double cap = 0;
     for (;;) {
         std::vector<double> likeliest;
+        double under = least / 2; // the likeliest name a run gives that is not looked at
         for (const auto& [name, chance] : likely)
-            if (chance >= least && given(name))
-                likeliest.push_back(chance / left);
+            if (given(name)) {
+                if (chance >= least)
+                    likeliest.push_back(chance / left);
+                else if (repeating)
+                    under = std::max(under, chance);
+            }
         std::sort(likeliest.begin(), likeliest.end(), std::greater<>());
-        cap = CapFor(likeliest) * left;
-        const bool hidden = least / 2 / left > kMostShare;
-        if ((!(cap < least) && !hidden) || least <= kDeepestLook)
+        cap = CapFor(likeliest, repeating ? 0 : kLeastRest) * left;
+        const bool hidden = under / left > kMostShare;
+        if (!(cap < least) && !hidden)
             break;
-        least = std::max(std::min(cap, least * left), kDeepestLook);
+        if (least <= deepest) {
+            if (repeating && cap < least && !likeliest.empty())
+                cap = likeliest.back() * left;
+            break;
+        }
+        least = std::max(std::min(cap, least * left), deepest);
         visit(least);
     }
     double turnedDown = 1 - left; // the share of the draws a run would throw back

@@ -295,6 +295,7 @@ TEST(LetterModelDraws, CapOfTheLikeliestNames)
     const struct {
         std::vector<double> likeliest;
         double cap;
+        double leastRest = detail::kLeastRest;
     } cases[] = {
         { {}, inf }, // nothing likely
         { { 0.02, 0.01 }, inf }, // none over 2%
@@ -311,9 +312,20 @@ TEST(LetterModelDraws, CapOfTheLikeliestNames)
         { { 0.5, 0.3, 0.195 }, 0.195 }, // at the third
         { std::vector<double>(50, 0.02), inf }, // 2% each: none over 2%
         { std::vector<double>(50, 0.03), 0.03 }, // 50 names cannot keep under 2% each: alike
+        // A run that may repeat names asks no share of the rest: the third is capped too, and the
+        // names below it looked at, 0.02 * 0.005 / 0.94.
+        { { 0.5, 0.3, 0.195 }, 0.02 * 0.005 / 0.94, 0 },
+        // Nothing below the four: no cap leaves them 2% each.
+        { { 0.3, 0.3, 0.3, 0.1 }, 0, 0 },
+        { std::vector<double>(50, 0.03), 0.03, 0 },
     };
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_DOUBLE_EQ(detail::CapFor(cases[i].likeliest), cases[i].cap) << i;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const double cap = detail::CapFor(cases[i].likeliest, cases[i].leastRest);
+        if (std::isinf(cases[i].cap))
+            EXPECT_EQ(cap, cases[i].cap) << i;
+        else // the rest is a difference of sums, a rounding away from the figure written
+            EXPECT_NEAR(cap, cases[i].cap, 1e-15) << i;
+    }
     // A run keeps cap / chance of a capped name's draws, out of 2^32.
     EXPECT_EQ(detail::KeptShare(0.01, 0.02), 0xFFFFFFFFu); // under the cap: all kept
     EXPECT_EQ(detail::KeptShare(0.04, 0.02), 0x80000000u); // 2^32 * 1/2

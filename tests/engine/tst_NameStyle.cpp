@@ -650,6 +650,40 @@ TEST(BuiltInStyle, NoNameTakesMoreThanItsShareOfAPatternsDraws)
     }
 }
 
+// The same on the crowded shapes of women's or men's names, where the run's chance is left to a
+// handful of names: the rest is spread too thin for them (English men's names of ALEKSANDRA's
+// shape, twelve names 7% each when they counted alike), the examples hold all but a thousandth
+// of it (English men's of CHRISTOPHER's under Illyrian), the names that make up the rest lie
+// deeper than a run with no name twice looks (English women's CCCV), or a name just under the
+// line was looked at but not capped (Finnish women's CVVCV under Illyrian). A pattern of a
+// handful of names draws them alike: Italian women's CCCV gave CHRA 99.7% of the draws.
+TEST(BuiltInStyle, NoNameTakesMoreThanItsShareOfACrowdedPatternsDraws)
+{
+    constexpr std::int64_t kDraws = 50'000;
+    const struct {
+        TBuiltInStyle style;
+        TNameSex sex;
+        TAlphabet alphabet;
+        const char* slots;
+        double most; // the largest share of the draws one name may take
+    } cases[] = {
+        { bsEnglish, nsMale, abStandard, "VCVCCVCCCV", 0.03 }, { bsEnglish, nsMale, abIllyrian, "CCCVCCVCCVC", 0.03 },
+        { bsEnglish, nsFemale, abStandard, "CCCV", 0.03 }, { bsFinnish, nsFemale, abIllyrian, "CVVCV", 0.03 },
+        { bsItalian, nsFemale, abStandard, "CCCV", 0.26 }, // CHRA, CHRE, CHRI and CHRY alike
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(BuiltInStyleName(c.style)) + " " + c.slots);
+        SeedRandom(7);
+        TGenerationJob job = JobOf(c.alphabet, c.slots, kDraws);
+        job.style = BuiltInStyle(c.style, c.sex);
+        std::map<std::string, std::int64_t> seen;
+        std::int64_t most = 0;
+        for (const std::string& name : NameLines(GenerateNames(job)))
+            most = std::max(most, ++seen[name]);
+        EXPECT_LE(static_cast<double>(most), c.most * kDraws);
+    }
+}
+
 // A list of one's own learns no words of a language, but leaves out the offensive words of every
 // built-in style's.
 TEST(LearnedStyle, OwnListNeverGivesAnOffensiveWord)
