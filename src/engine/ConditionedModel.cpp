@@ -250,6 +250,8 @@ void ConditionOnPattern(const TLetterModel& model, const RunLayers& runs, std::v
 // x / (k x + 1 - S) of the draws, S the chance of the k: x = share (1 - S) / (1 - k share).
 double CapFor(const std::vector<double>& likeliest, double leastRest)
 {
+    // What is left of a sum of chances that make up all of it, by rounding.
+    constexpr double kNoRest = 1e-12;
     if (likeliest.empty() || likeliest.front() <= kMostShare)
         return std::numeric_limits<double>::infinity();
     double above = 0;
@@ -257,8 +259,9 @@ double CapFor(const std::vector<double>& likeliest, double leastRest)
         above += likeliest[k - 1];
         const double rest = 1 - above;
         const double room = 1 - static_cast<double>(k) * kMostShare;
-        // Where the names below are too few to make up the rest, the capped names count alike.
-        if (!(room > 0) || rest < leastRest)
+        // Where the names below are too few to make up the rest, or there are none, the capped
+        // names count alike.
+        if (!(room > 0) || rest < leastRest || !(rest > kNoRest))
             return likeliest[k - 1];
         const double cap = kMostShare * rest / room;
         if (k == likeliest.size() || cap >= likeliest[k])

@@ -48,9 +48,13 @@ inline constexpr double kLeastRest = 0.01;
 // Where the cap falls below kLikelyFrom, names down to it are looked at, but none under this.
 inline constexpr double kDeepestLook = 2e-5;
 // A run that may repeat names looks as deep as its cap asks, down to this share of the chance it
-// gives; it counts that chance as at least kLeastLeftRepeating, where one with no name twice
-// counts it as at least kLikelyFrom.
+// gives, but never under kFinestChance: the tables keep each letter's chance to 32 bits, and a cap
+// set from chances read back finer than that (English women's names of ELIZABETH's shape begun
+// with ELIZAB, 1e-14) left most of the draws to rows never looked at. It counts the chance it
+// gives as at least kLeastLeftRepeating, where one with no name twice counts it as at least
+// kLikelyFrom.
 inline constexpr double kDeepestLookRepeating = 1e-9;
+inline constexpr double kFinestChance = 1e-10;
 inline constexpr double kLeastLeftRepeating = 1e-9;
 
 // The cap for a pattern whose likeliest names have these chances, highest first, the rest being

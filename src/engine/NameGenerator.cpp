@@ -433,7 +433,7 @@ NameGenerator::Impl::Capping NameGenerator::Impl::Cap(const RunLayers& runs,
     // line, looked at but not capped, counts for how deep to look (Finnish women's names of
     // SAINA's shape under Illyrian, 3% of the draws). Where the names down to the deepest still
     // cannot spread it (a pattern of a few dozen names), all of them count alike.
-    const double deepest = repeating ? kDeepestLookRepeating * left : kDeepestLook;
+    const double deepest = repeating ? std::max(kDeepestLookRepeating * left, kFinestChance) : kDeepestLook;
     double cap = 0;
     for (;;) {
         std::vector<double> likeliest;

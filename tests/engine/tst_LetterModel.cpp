@@ -315,8 +315,8 @@ TEST(LetterModelDraws, CapOfTheLikeliestNames)
         // A run that may repeat names asks no share of the rest: the third is capped too, and the
         // names below it looked at, 0.02 * 0.005 / 0.94.
         { { 0.5, 0.3, 0.195 }, 0.02 * 0.005 / 0.94, 0 },
-        // Nothing below the four: no cap leaves them 2% each.
-        { { 0.3, 0.3, 0.3, 0.1 }, 0, 0 },
+        // Nothing below the four: they count alike, as the lowest.
+        { { 0.3, 0.3, 0.3, 0.1 }, 0.1, 0 },
         { std::vector<double>(50, 0.03), 0.03, 0 },
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {

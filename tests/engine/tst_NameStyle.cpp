@@ -656,7 +656,8 @@ TEST(BuiltInStyle, NoNameTakesMoreThanItsShareOfAPatternsDraws)
 // of it (English men's of CHRISTOPHER's under Illyrian), the names that make up the rest lie
 // deeper than a run with no name twice looks (English women's CCCV), or a name just under the
 // line was looked at but not capped (Finnish women's CVVCV under Illyrian). A pattern of a
-// handful of names draws them alike: Italian women's CCCV gave CHRA 99.7% of the draws.
+// handful of names draws them alike: Italian women's CCCV gave CHRA 99.7% of the draws. A pattern
+// of a few dozen draws them nearly alike.
 TEST(BuiltInStyle, NoNameTakesMoreThanItsShareOfACrowdedPatternsDraws)
 {
     constexpr std::int64_t kDraws = 50'000;
@@ -666,16 +667,27 @@ TEST(BuiltInStyle, NoNameTakesMoreThanItsShareOfACrowdedPatternsDraws)
         TAlphabet alphabet;
         const char* slots;
         double most; // the largest share of the draws one name may take
+        const char* begins = "";
+        const char* ends = "";
     } cases[] = {
-        { bsEnglish, nsMale, abStandard, "VCVCCVCCCV", 0.03 }, { bsEnglish, nsMale, abIllyrian, "CCCVCCVCCVC", 0.03 },
-        { bsEnglish, nsFemale, abStandard, "CCCV", 0.03 }, { bsFinnish, nsFemale, abIllyrian, "CVVCV", 0.03 },
+        { bsEnglish, nsMale, abStandard, "VCVCCVCCCV", 0.03 }, // the rest too thin
+        { bsEnglish, nsMale, abIllyrian, "CCCVCCVCCVC", 0.03 }, // a thousandth left
+        { bsEnglish, nsFemale, abStandard, "CCCV", 0.03 }, // the rest deep down
+        { bsFinnish, nsFemale, abIllyrian, "CVVCV", 0.03 }, // just under the line
         { bsItalian, nsFemale, abStandard, "CCCV", 0.26 }, // CHRA, CHRE, CHRI and CHRY alike
+        // Begins and ends leave the run a millionth of the chance or less: ELIZABELL took 99% of
+        // the draws, CHRYSTOPHE all but a handful.
+        { bsEnglish, nsFemale, abStandard, "VCVCVCVCC", 0.03, "ELIZAB" }, // ELIZABETH's shape
+        { bsGerman, nsFemale, abStandard, "CCCVCCVCV", 0.03, "", "TINA" }, // CHRISTINA's
+        { bsFrench, nsMale, abStandard, "CCCVCCVCCV", 0.04, "", "TOPHE" }, // 47 names
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(BuiltInStyleName(c.style)) + " " + c.slots);
+        SCOPED_TRACE(std::string(BuiltInStyleName(c.style)) + " " + c.slots + " " + c.begins + " " + c.ends);
         SeedRandom(7);
         TGenerationJob job = JobOf(c.alphabet, c.slots, kDraws);
         job.style = BuiltInStyle(c.style, c.sex);
+        job.rules.begins = c.begins;
+        job.rules.ends = c.ends;
         std::map<std::string, std::int64_t> seen;
         std::int64_t most = 0;
         for (const std::string& name : NameLines(GenerateNames(job)))
