@@ -20,8 +20,8 @@
 #include "engine/NameStyle.h"
 
 #include <cctype>
-#include <cinttypes>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -31,6 +31,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace korvanel;
@@ -110,8 +111,8 @@ int MeasureStyle(const std::string& styleName, TAlphabet alphabet, std::span<con
         for (const TExampleName& name : names)
             if (FoldOf(name.word) != fold)
                 learned.push_back(name);
-            else if (CutIntoLetters(SpelledFor(name.word, alphabet), alphabet))
-                left.push_back(SpelledFor(name.word, alphabet));
+            else if (std::string spelled = SpelledFor(name.word, alphabet); CutIntoLetters(spelled, alphabet))
+                left.push_back(std::move(spelled));
         const TLetterModel model(alphabet, learned, {}, nullptr, parts);
         const auto nats = Measure(model, left, alphabet);
         all.total += nats->total;
