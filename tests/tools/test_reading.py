@@ -3,6 +3,8 @@
 
 import json
 import os
+import random
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -10,7 +12,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(HERE, '..', '..', 'tools', 'readers', 'reading.py')
+EAR = os.path.join(os.path.dirname(TOOL), 'ear.py')
 sys.path.insert(0, os.path.dirname(TOOL))
+import ear  # noqa: E402
 import reading  # noqa: E402
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else reading.PROGRAM
@@ -107,6 +111,38 @@ class ReadingTest(unittest.TestCase):
                     self.assertNotIn('not known', printed)
         done = subprocess.run([sys.executable, TOOL, 'score', key_path], capture_output=True, text=True)
         self.assertNotEqual(done.returncode, 0)
+
+
+class EarTest(unittest.TestCase):
+    def test_runs_that_only_real_names_have_weigh_more(self):
+        # Names ending in -IN are real, those ending in -UX are not; both share their first letters.
+        examples = [(ear.runs(name), 1) for name in ('MARIN', 'DORIN', 'SELIN')] + \
+                   [(ear.runs(name), 0) for name in ('MARUX', 'DORUX', 'SELUX')]
+        weights = ear.learn(examples * 20, random.Random(1))
+        model = {'longest': ear.LONGEST_RUN, 'weights': weights}
+        self.assertGreater(weights['IN$'], 0)
+        self.assertLess(weights['UX$'], 0)
+        self.assertGreater(ear.weigh(model, 'TALIN', 1, 1), ear.weigh(model, 'TALUX', 1, 1))
+
+    def test_draws_stand_in_for_the_program_in_a_reading(self):
+        with tempfile.TemporaryDirectory() as out:
+            weights = os.path.join(out, 'ear.json')
+            done = subprocess.run([sys.executable, EAR, '--program', PROGRAM, 'train', '--style', 'albanian',
+                                   '--alphabet', 'illyrian', '--per', '1', '--out', weights],
+                                  capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            drawn = shlex.join([sys.executable, EAR, '--program', PROGRAM, 'draw', '--ear', weights])
+            run('make', '--tag', 'ear', '--out', out, '--style', 'albanian', '--alphabet', 'illyrian', '--seed', '4',
+                '--variant', f'plain={PROGRAM}', '--variant', f'weighed={drawn}')
+            with open(os.path.join(out, 'ear-key.json'), encoding='utf-8') as key_file:
+                key = json.load(key_file)
+        real = set(reading.real_names('albanian', ('female', 'male')))
+        for slots in {item['shape'] for item in key}:
+            weighed = [item['name'] for item in key if item['shape'] == slots and item['source'] == 'weighed']
+            self.assertEqual(len(set(weighed)), reading.NAMES_A_SHAPE)
+        for item in key:
+            self.assertEqual(reading.shape(item['name'], True), item['shape'])
+            self.assertEqual(item['name'] in real, item['source'] == 'real', item)
 
 
 if __name__ == '__main__':

@@ -6,11 +6,12 @@
     reading.py score KEY VERDICTS
 
 make picks five shapes of the style's lists (one of 4-5 letters, two of 6-7, two of 8-11, each
-among the six its names have most of, so that each reading differs, or else the commonest others), takes 12 real names of each
-and 12 names of each shape from each variant (korvanel-names programs, by default the one built
-in build/), and shuffles them into one numbered list, DIR/TAG-list.txt, for the reader.  What each
-line is goes to DIR/TAG-key.json, which the reader must never see.  With --sex, the shapes, the
-real names and the invented ones are all of that sex: a shape that one sex's names have most of
+among the six its names have most of, so that each reading differs, or else the commonest others),
+takes 12 real names of each and 12 names of each shape from each variant (korvanel-names
+programs, or commands that take its options, by default the one built in build/), and shuffles
+them into one numbered list, DIR/TAG-list.txt, for the reader.  What each line is goes to
+DIR/TAG-key.json, which the reader must never see.  With --sex, the shapes, the real names and
+the invented ones are all of that sex: a shape that one sex's names have most of
 would make the other sex's invented names read as odd for no fault of theirs.
 
 The reader scores each name 3 (sounds fully like a given name of the language, known or not),
@@ -30,6 +31,7 @@ import json
 import os
 import random
 import re
+import shlex
 import subprocess
 import sys
 
@@ -68,7 +70,7 @@ def real_names(style, sexes):
 
 
 def invent(program, style, alphabet, sex, slots, count, seed):
-    command = [program, '--like', style, '--alphabet', alphabet, '--slots', slots, '--count', str(count),
+    command = [*shlex.split(program), '--like', style, '--alphabet', alphabet, '--slots', slots, '--count', str(count),
                '--seed', str(seed), '--unique']
     if sex != 'either':
         command += ['--sex', sex]
