@@ -132,11 +132,12 @@ class EarTest(unittest.TestCase):
                                   capture_output=True, text=True)
             self.assertEqual(done.returncode, 0, done.stderr)
             drawn = shlex.join([sys.executable, EAR, '--program', PROGRAM, 'draw', '--ear', weights])
+            # Men's names: the program's options then hold a flag between options with values.
             run('make', '--tag', 'ear', '--out', out, '--style', 'albanian', '--alphabet', 'illyrian', '--seed', '4',
-                '--variant', f'plain={PROGRAM}', '--variant', f'weighed={drawn}')
+                '--sex', 'male', '--variant', f'plain={PROGRAM}', '--variant', f'weighed={drawn}')
             with open(os.path.join(out, 'ear-key.json'), encoding='utf-8') as key_file:
                 key = json.load(key_file)
-        real = set(reading.real_names('albanian', ('female', 'male')))
+        real = set(reading.real_names('albanian', ('male',)))
         for slots in {item['shape'] for item in key}:
             weighed = [item['name'] for item in key if item['shape'] == slots and item['source'] == 'weighed']
             self.assertEqual(len(set(weighed)), reading.NAMES_A_SHAPE)

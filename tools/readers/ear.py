@@ -17,10 +17,9 @@ asks the program for ten times the names, no name twice, and draws the names ask
 by exp(B * the weights of their runs of at least N letters).
 
 judge says how often a judge, naive Bayes over runs of one to three letters as name_judge's, tells
-made names from real ones: the program's, drawn evenly among ten times as many, and weighed as
-draw weighs them: the style learns from half of the
-names (the ear from half of that half), and makes names of the shapes of the other half, which it
-is judged against.
+made names from real ones: the program's names, names drawn evenly among ten times as many, and
+names weighed as draw weighs them.  The style learns from half of the names (the ear from half of
+that half) and makes names of the shapes of the other half, which they are judged against.
 
 --program (before the command) is the korvanel-names to run, by default the one built in build/.
 """
@@ -190,7 +189,10 @@ def main():
     elif args.command == 'draw':
         with open(args.ear, encoding='utf-8') as ear_file:
             ear = json.load(ear_file)
-        options = dict(zip(rest[0::2], rest[1::2]))
+        # The program's options as reading.py gives them: each with a value, but --unique, which
+        # the candidates are drawn with anyway.
+        given = [o for o in rest if o != '--unique']
+        options = dict(zip(given[0::2], given[1::2]))
         count, seed = int(options.get('--count', '9')), int(options.get('--seed', '1'))
         extra = [o for kv in options.items() if kv[0] not in ('--like', '--alphabet', '--slots', '--count', '--seed')
                  for o in kv]
