@@ -429,10 +429,10 @@ NameGenerator::Impl::Capping NameGenerator::Impl::Cap(const RunLayers& runs,
     // counted alike instead, a handful of names kept far more than the cap's share (twelve English
     // men's names of ALEKSANDRA's shape 7% of the draws each). They are looked for as deep as the
     // cap asks, a depth in proportion to the chance the run gives (a pattern whose examples hold
-    // all but a thousandth of it still spreads its draws) but no finer than the tables hold. And a name just under the
-    // line, looked at but not capped, counts for how deep to look (Finnish women's names of
-    // SAINA's shape under Illyrian, 3% of the draws). Where the names down to the deepest still
-    // cannot spread it (a pattern of a few dozen names), all of them count alike.
+    // all but a thousandth of it still spreads its draws) but no finer than the tables hold. And a
+    // name just under the line, looked at but not capped, counts for how deep to look (Finnish
+    // women's names of SAINA's shape under Illyrian, 3% of the draws). Where the names down to the
+    // deepest still cannot spread it (a pattern of a few dozen names), all of them count alike.
     const double deepest = repeating ? std::max(kDeepestLookRepeating * left, kFinestChance) : kDeepestLook;
     double cap = 0;
     for (;;) {
